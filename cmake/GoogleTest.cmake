@@ -1,0 +1,19 @@
+# Native builds use Debian's packaged GoogleTest; the MinGW cross builds compile it from
+# Debian's sources, since no Windows binaries of it are packaged.
+if(CMAKE_CROSSCOMPILING)
+  set(KALVON_GOOGLETEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest sources for cross builds")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${KALVON_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# One CTest entry per test program: under Wine every process start costs a second or more,
+# so the programs are not split into one process per test case.
+function(kalvon_add_test_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+endfunction()

@@ -1,0 +1,7 @@
+#include "dates/format_settings.h"
+
+namespace kalvon {
+
+TFormatSettings LocaleFormats;
+
+}  // namespace kalvon

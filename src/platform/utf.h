@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalvon {
+
+// Texts are UTF-16 inside the program; these convert at the edges (standard output, POSIX
+// file names). An unpaired surrogate becomes U+FFFD in UTF-8, and invalid UTF-8 bytes
+// become U+FFFD in UTF-16, so neither direction can fail.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// For literals and tests: ASCII and UTF-8 text written in source as plain strings.
+inline std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+
+}  // namespace kalvon
