@@ -386,6 +386,18 @@ INSTANTIATE_TEST_SUITE_P(
         Typed{"StartOfMinusOneKeepsTheComponent", Months, -1, 0, 1, Parts(2016, 4, 10, 10, 20, 30)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RecomputeNewDates, TimeCountsAreScaledInSixtyFourBits) {
+    // 60 * (2^30 + 1) would wrap to 60 in 32 bits (one hour); widened first it is 2^30 + 1
+    // hours, a date far beyond year 9999, which the hour advance allows.
+    const TDateTime base = At(2016, 4, 10, 10, 20, 30);
+    FileDates files({base, base});
+    MemoryRows rows(2);
+
+    RecomputeNewDates(files, FieldValues().Check(Hours, 10, 1073741825), rows, true);
+
+    EXPECT_NEAR(rows.rows[1].newValue - base, 1073741825 / 24.0, 1.0 / 86400);
+}
+
 // --- The random schedule ----------------------------------------------------------------
 
 TEST(RandomizeNewDates, DrawsOncePerCheckedComponentInEntryOrder) {
