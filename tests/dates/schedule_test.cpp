@@ -217,6 +217,7 @@ TEST(RecomputeNewDates, StepsCombineInComponentOrder) {
     // Entry 0 shows the day recode sees the month already recoded: February has no 31st.
     EXPECT_EQ(rows.NewParts(0), Parts(2015, 3, 31, 4));
     EXPECT_EQ(rows.NewParts(1), Parts(2015, 6, 1, 10));
+    EXPECT_EQ(rows.rows[1].newText, u"6/1/15 10:00:00 am");
 }
 
 TEST(RecomputeNewDates, NothingCheckedWritesEachEntrysOwnBaseDate) {
@@ -225,8 +226,11 @@ TEST(RecomputeNewDates, NothingCheckedWritesEachEntrysOwnBaseDate) {
 
     RecomputeNewDates(files, FieldValues(), rows, true);
 
-    EXPECT_EQ(rows.rows[0].newValue, files.dates[0]);  // milliseconds kept in the value
+    // The value keeps the milliseconds; the text, in the default settings, drops them.
+    EXPECT_EQ(rows.rows[0].newValue, files.dates[0]);
     EXPECT_EQ(rows.rows[1].newValue, files.dates[1]);
+    EXPECT_EQ(rows.rows[0].newText, u"4/10/16 10:15:30 am");
+    EXPECT_EQ(rows.rows[1].newText, u"1/2/01 3:04:05 am");
 }
 
 TEST(RecomputeNewDates, ReadsTheBaseDatesAgainAtEveryPassNotTheOldDates) {
@@ -284,9 +288,9 @@ struct Failure {
     std::string message;
 };
 
-class RecodeFailures : public ::testing::TestWithParam<Failure> {};
+class SequentialRecodeFailures : public ::testing::TestWithParam<Failure> {};
 
-TEST_P(RecodeFailures, StopAtTheEntryWithTheRecodeMessage) {
+TEST_P(SequentialRecodeFailures, StopAtTheEntryWithTheRecodeMessage) {
     const Failure& c = GetParam();
     FileDates files(c.bases);
     MemoryRows rows(c.bases.size());
@@ -304,7 +308,7 @@ TEST_P(RecodeFailures, StopAtTheEntryWithTheRecodeMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RecodeFailures,
+    Cases, SequentialRecodeFailures,
     ::testing::Values(
         // AddMonths gives February, then the day recode to 31 fails.
         Failure{"DayMissingAfterTheMonthAdvance", FieldValues().Check(Months, 1, 1).Check(Days, 31, 0),
@@ -412,6 +416,7 @@ TEST(RandomizeNewDates, DrawsOncePerCheckedComponentInEntryOrder) {
 
     EXPECT_EQ(rows.NewParts(0), Parts(2016, 5, 10, 11, 15, 30));
     EXPECT_EQ(rows.NewParts(1), Parts(2016, 3, 10, 9, 15, 30));
+    EXPECT_EQ(rows.rows[1].newText, u"3/10/16 9:15:30 am");
     EXPECT_EQ(RandomState(), 1641206288u);
     EXPECT_EQ(rows.begins, 1);
     EXPECT_EQ(rows.depth, 0);
