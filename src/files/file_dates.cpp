@@ -1,0 +1,220 @@
+#include "files/file_dates.h"
+
+#include <algorithm>
+
+#include "dates/date_text.h"
+#include "files/system_error.h"
+
+namespace kalvon {
+namespace {
+
+using platform::CallResult;
+using platform::FileHandle;
+using platform::FileSystem;
+using platform::FileTime;
+using platform::OpenMode;
+
+constexpr std::u16string_view ErrorOpening = u"Error opening ";
+constexpr std::u16string_view ErrorGettingTimestamp = u"Error getting timestamp of ";
+constexpr std::u16string_view ErrorToLocal = u"FileTimeToLocalFileTime error on file ";
+// Names LocalFileTimeToSystemTime, although the call that fails is FileTimeToSystemTime.
+constexpr std::u16string_view ErrorToCalendar = u"LocalFileTimeToSystemTime error on file ";
+constexpr std::u16string_view ErrorToDateTime = u"SystemTimeToDateTime error on file ";
+constexpr std::u16string_view ErrorSettingTime = u"Error setting time of ";
+
+std::u16string FileReport(std::u16string_view prefix, std::u16string_view name,
+                          std::u16string_view detail) {
+    std::u16string text(prefix);
+    text += name;
+    text += u"\r\r";
+    text += detail;
+    return text;
+}
+
+void ReportFailure(UserMessages& messages, std::u16string_view prefix, std::u16string_view name,
+                   platform::ErrorCode error) {
+    messages.ShowMessageBox(FileReport(prefix, name, SystemErrorText(error)), MessageStyle::Ok);
+}
+
+// One open file; closed when the entry's handling ends on any path.
+class OpenFile {
+public:
+    explicit OpenFile(FileSystem& files) : files_(files) {}
+    ~OpenFile() { Close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    CallResult Open(std::u16string_view name, OpenMode mode) {
+        FileHandle handle = platform::NoFileHandle;
+        const CallResult result = files_.Open(name, mode, handle);
+        if (result) handle_ = handle;
+        return result;
+    }
+    FileHandle Handle() const { return handle_; }
+    void Close() {
+        if (handle_ != platform::NoFileHandle) files_.Close(handle_);
+        handle_ = platform::NoFileHandle;
+    }
+
+private:
+    FileSystem& files_;
+    FileHandle handle_ = platform::NoFileHandle;
+};
+
+// The step of the time-to-date chain that failed, if any.
+enum class ConversionStep { None, ToLocal, ToCalendar, ToDateTime };
+
+struct Conversion {
+    ConversionStep failed = ConversionStep::None;
+    platform::ErrorCode error = 0;
+    TDateTime value = 0;
+};
+
+// UTC file time -> local file time -> calendar form -> date-time. Below the millisecond
+// the time is dropped by the calendar form.
+Conversion FileTimeToDateTime(FileSystem& files, FileTime utc) {
+    Conversion c;
+    FileTime local = 0;
+    if (const CallResult r = files.FileTimeToLocal(utc, local); !r) {
+        c.failed = ConversionStep::ToLocal;
+        c.error = r.error;
+        return c;
+    }
+    SystemTime calendar;
+    if (const CallResult r = files.FileTimeToCalendar(local, calendar); !r) {
+        c.failed = ConversionStep::ToCalendar;
+        c.error = r.error;
+        return c;
+    }
+    // Fails only for a year above 9999, which a file time can hold.
+    if (!SystemTimeToDate(calendar, c.value)) c.failed = ConversionStep::ToDateTime;
+    return c;
+}
+
+// Shows the report of a failed conversion; true when there was none.
+bool ReportConversion(const Conversion& c, std::u16string_view name, UserMessages& messages) {
+    switch (c.failed) {
+        case ConversionStep::None:
+            return true;
+        case ConversionStep::ToLocal:
+            ReportFailure(messages, ErrorToLocal, name, c.error);
+            return false;
+        case ConversionStep::ToCalendar:
+            ReportFailure(messages, ErrorToCalendar, name, c.error);
+            return false;
+        case ConversionStep::ToDateTime:
+            messages.ShowMessageBox(std::u16string(ErrorToDateTime) + std::u16string(name),
+                                    MessageStyle::Ok);
+            return false;
+    }
+    return false;
+}
+
+// The calendar form of a new date as it is written: rounded to the millisecond, cut to the
+// whole second; nothing for a date outside the writable years.
+std::optional<SystemTime> WritableCalendar(TDateTime value) {
+    // Far outside the calendar the 16-bit year of the split wraps round; such values and
+    // NaN are refused before splitting.
+    if (!(value >= MinDateTime - 1.0 && value <= MaxDateTime + 1.0)) return std::nullopt;
+    SystemTime calendar = DateToSystemTime(value);
+    if (calendar.wYear < FirstWritableYear || calendar.wYear > LastWritableYear) return std::nullopt;
+    calendar.wMilliseconds = 0;
+    return calendar;
+}
+
+std::u16string UnwritableDateText(std::u16string_view dateText) {
+    return u"The date " + std::u16string(dateText) +
+           u" cannot be written: file dates must lie within the years 1601 to 9999";
+}
+
+}  // namespace
+
+std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
+                                     FileSystem& files) {
+    OpenFile file(files);
+    if (const CallResult r = file.Open(name, OpenMode::ReadShared); !r) {
+        ReportFailure(messages, ErrorOpening, name, r.error);
+        return std::nullopt;
+    }
+    FileTime lastWrite = 0;
+    if (const CallResult r = files.GetTimes(file.Handle(), nullptr, nullptr, &lastWrite); !r) {
+        ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
+        return std::nullopt;
+    }
+    file.Close();
+    const Conversion c = FileTimeToDateTime(files, lastWrite);
+    if (!ReportConversion(c, name, messages)) return std::nullopt;
+    return c.value;
+}
+
+TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
+    const TDateTime today = ReplaceTimeOfDay(CurrentDateTime(), 0, 0, 0, 0);
+    FileTime lastWrite = 0;
+    {
+        OpenFile file(files);
+        if (file.Open(name, OpenMode::ReadShared)) {
+            if (!files.GetTimes(file.Handle(), nullptr, nullptr, &lastWrite)) return today;
+        } else if (!files.FindLastWriteTime(name, lastWrite)) {
+            return today;
+        }
+    }
+    const Conversion c = FileTimeToDateTime(files, lastWrite);
+    return c.failed == ConversionStep::None ? c.value : today;
+}
+
+void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+                   UserMessages& messages, FileSystem& files) {
+    const std::size_t count = std::min(entries.size(), rows.RowCount());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string& name = entries[i];
+        OpenFile file(files);
+        if (const CallResult r = file.Open(name, OpenMode::WriteShared); !r) {
+            ReportFailure(messages, ErrorOpening, name, r.error);
+            continue;
+        }
+        // Only a value that came through both conversions may reach the file.
+        const std::optional<SystemTime> calendar = WritableCalendar(rows.NewDateValue(i));
+        FileTime local = 0;
+        FileTime utc = 0;
+        if (!calendar || !files.CalendarToFileTime(*calendar, local) ||
+            !files.LocalToFileTime(local, utc)) {
+            messages.ShowMessageBox(
+                FileReport(ErrorSettingTime, name, UnwritableDateText(rows.NewDateText(i))),
+                MessageStyle::Ok);
+            continue;
+        }
+        const TimestampChoice chosen = choice;
+        if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
+                                                chosen.lastAccess ? &utc : nullptr,
+                                                chosen.lastWrite ? &utc : nullptr);
+            !r) {
+            ReportFailure(messages, ErrorSettingTime, name, r.error);
+        }
+    }
+}
+
+void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
+                     const TFormatSettings& settings, FileSystem& files) {
+    PreviewRowsUpdate update(rows);
+    const std::size_t count = std::min(entries.size(), rows.RowCount());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string& name = entries[i];
+        FileTime lastWrite = 0;
+        {
+            OpenFile file(files);
+            if (const CallResult r = file.Open(name, OpenMode::WriteExclusive); !r) {
+                ReportFailure(messages, ErrorOpening, name, r.error);
+                continue;
+            }
+            if (const CallResult r = files.GetTimes(file.Handle(), nullptr, nullptr, &lastWrite); !r) {
+                ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
+                continue;
+            }
+        }
+        const Conversion c = FileTimeToDateTime(files, lastWrite);
+        if (!ReportConversion(c, name, messages)) continue;
+        rows.SetOldDate(i, c.value, DateToText(PreviewDateFormat, c.value, settings));
+    }
+}
+
+}  // namespace kalvon

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dates/datetime.h"
+#include "dates/format_settings.h"
+#include "dates/preview_rows.h"
+#include "files/file_list.h"
+#include "files/user_messages.h"
+#include "platform/file_system.h"
+
+namespace kalvon {
+
+// Which timestamps Start writes: the states of cbCreation, cbLastAccess and cbLastWrite.
+struct TimestampChoice {
+    bool creation = false;
+    bool lastAccess = false;
+    bool lastWrite = true;
+};
+
+// The first and the last year a new date may have: a file time cannot hold a date before
+// 1601, and a date after 9999 could not be read back.
+inline constexpr std::uint16_t FirstWritableYear = 1601;
+inline constexpr std::uint16_t LastWritableYear = 9999;
+
+// The last-write time of the file `name` as a local date-time, for its "Old date". Every
+// failure is reported with MB_OK and gives no value; the caller then drops the entry.
+std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
+                                     platform::FileSystem& files = platform::SystemFileSystem());
+
+// The last-write time of the file `name` as a local date-time, read quietly: from the
+// directory entry when the file cannot be opened, and today at 00:00:00 when neither gives
+// a date.
+TDateTime ReadFileDate(std::u16string_view name,
+                       platform::FileSystem& files = platform::SystemFileSystem());
+
+// The first half of Start: writes each row's "New date" value, rounded to the millisecond
+// and cut to the whole second, into the chosen timestamps of its entry. A file that fails,
+// or a date outside the years 1601..9999, is reported with MB_OK and the next entry goes on.
+// `choice` is read anew for each entry.
+void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+                   UserMessages& messages,
+                   platform::FileSystem& files = platform::SystemFileSystem());
+
+// The second half of Start: re-reads each entry's last-write time into its row's "Old
+// date", as text in PreviewDateFormat with `settings`, in one batch update of the rows. The
+// file is opened so that nobody else may have it open; a failure is reported with MB_OK
+// and that row keeps its dates.
+void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
+                     const TFormatSettings& settings,
+                     platform::FileSystem& files = platform::SystemFileSystem());
+
+}  // namespace kalvon

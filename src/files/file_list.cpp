@@ -1,0 +1,146 @@
+#include "files/file_list.h"
+
+#include <cstdint>
+
+#include "files/system_error.h"
+#include "platform/file_system.h"
+
+namespace kalvon {
+namespace {
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    // A final odd byte is half a code unit and is dropped.
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<std::uint8_t>(bytes[i]);
+        const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+        text += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return text;
+}
+
+}  // namespace
+
+bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<std::uint8_t>(bytes[i]);
+        if (b0 < 0x80) {
+            out += static_cast<char16_t>(b0);
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        char32_t c = 0;
+        char32_t min = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            extra = 1, c = b0 & 0x1F, min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2, c = b0 & 0x0F, min = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            extra = 3, c = b0 & 0x07, min = 0x10000;
+        } else {
+            return false;  // a continuation byte, C0, C1 or F5..FF
+        }
+        if (i + extra >= bytes.size()) return false;  // cut off at the end
+        for (std::size_t j = 1; j <= extra; ++j) {
+            const auto b = static_cast<std::uint8_t>(bytes[i + j]);
+            if ((b & 0xC0) != 0x80) return false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        // Overlong forms, encoded surrogates and code points beyond U+10FFFF.
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        i += extra + 1;
+    }
+    text = std::move(out);
+    return true;
+}
+
+std::u16string DecodeListText(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        std::u16string text;
+        if (!TryDecodeUtf8Strictly(bytes.substr(3), text)) return {};
+        return text;
+    }
+    if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+    return platform::DecodeAnsi(bytes);
+}
+
+std::vector<std::u16string> SplitListLines(std::u16string_view text) {
+    text = text.substr(0, text.find(u'\0'));
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == u'\r' && start < text.size() && text[start] == u'\n') ++start;
+    }
+    return lines;
+}
+
+FileList ReadListFile(std::u16string_view name) {
+    std::string bytes;
+    if (const platform::CallResult read = platform::ReadWholeFile(name, bytes); !read) {
+        throw EListFileError(u"Cannot open file \"" + platform::FullPathName(name) + u"\". " +
+                             SystemErrorText(read.error));
+    }
+    return SplitListLines(DecodeListText(bytes));
+}
+
+std::size_t NormaliseFileList(FileList& entries, const CommandLine& commandLine,
+                              std::u16string_view currentDirectory, const PathRules& rules) {
+    for (std::u16string& entry : entries) entry = WithLongPathPrefix(std::move(entry), rules);
+
+    std::u16string base(currentDirectory);
+    if (base.empty() || base.back() != rules.separator) base += rules.separator;
+    const std::u16string separator(1, rules.separator);
+    const std::u16string programPath = commandLine.ParamStr(0);
+    const bool hasInitialName = commandLine.ParamCount() >= 2;
+    const std::u16string initialName = commandLine.ParamStr(2);
+
+    // Deleting in place would move every later entry per deletion; the kept ones are
+    // compacted instead, so `kept` is the index an entry has when the pass ends.
+    std::size_t initialIndex = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::u16string& entry = entries[i];
+        if (!entry.empty() &&
+            SameTextInLocale(std::u16string_view(entry).substr(entry.size() - 1), separator, rules)) {
+            continue;
+        }
+        if (SameTextInLocale(entry, programPath, rules)) continue;
+        if (hasInitialName && entry == initialName) initialIndex = kept;
+        entries[kept++] = MakeRelativeName(base, entry, rules);
+    }
+    entries.resize(kept);
+    return initialIndex;
+}
+
+LoadedFileList LoadFileList(const CommandLine& commandLine, std::u16string_view currentDirectory,
+                            const PathRules& rules) {
+    LoadedFileList loaded;
+    loaded.entries = ReadListFile(commandLine.ParamStr(1));
+    loaded.initialIndex = NormaliseFileList(loaded.entries, commandLine, currentDirectory, rules);
+    return loaded;
+}
+
+LoadedFileList LoadFileList(const CommandLine& commandLine) {
+    return LoadFileList(commandLine, platform::CurrentDirectory(), NativePathRules());
+}
+
+}  // namespace kalvon

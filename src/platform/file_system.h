@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system_time.h"
+
+namespace kalvon::platform {
+
+// A point in time as file systems keep it: 100-ns intervals since 1601-01-01 00:00:00 UTC.
+// A local file time counts the same intervals on the local clock.
+using FileTime = std::uint64_t;
+
+// A system error code: GetLastError on Windows, errno on POSIX.
+using ErrorCode = std::uint32_t;
+
+// Codes of this program's own POSIX layer, outside the range of errno values, for what
+// POSIX file systems cannot do at all.
+inline constexpr ErrorCode ErrorCreationTimeNotSettable = 0x20000001;
+inline constexpr ErrorCode ErrorCreationTimeUnavailable = 0x20000002;
+
+// The outcome of one system call, with the error code read right after it failed.
+struct CallResult {
+    bool ok = true;
+    ErrorCode error = 0;
+
+    static CallResult Success() { return {}; }
+    static CallResult Failure(ErrorCode code) { return {false, code}; }
+    explicit operator bool() const { return ok; }
+};
+
+// The command line as the system hands it over. Windows gives one line (GetCommandLineW)
+// that the program splits by its own rules; POSIX gives argv as the shell split it.
+struct SystemCommandLine {
+    bool alreadySplit = false;
+    std::u16string line;                     // Windows: the whole line
+    std::vector<std::u16string> arguments;  // POSIX: argv, the program's name first
+};
+SystemCommandLine ReadSystemCommandLine();
+
+// The full path of the running program's file (GetModuleFileNameW with room for 260
+// characters; /proc/self/exe on POSIX).
+std::u16string ModuleFileName();
+
+// The current directory; empty when Windows reports one longer than 260 characters.
+std::u16string CurrentDirectory();
+
+// The name made absolute against the current directory, for messages.
+std::u16string FullPathName(std::u16string_view name);
+
+// Whether `path` names an existing file that is not a directory. Windows applies its
+// reparse-point rules; on POSIX a symbolic link to a file is a file, to a directory is not.
+// Without following links, a link itself counts as a file unless it is a directory.
+bool FileIsPresent(std::u16string_view path, bool followLinks = true);
+
+// The whole content of a file, opened once for reading with others allowed to read only.
+CallResult ReadWholeFile(std::u16string_view name, std::string& content);
+
+// Text without a byte-order mark: the ANSI code page on Windows (bytes without a mapping
+// as the system substitutes them), the locale's character set on POSIX (U+FFFD for them).
+std::u16string DecodeAnsi(std::string_view bytes);
+
+// The system's own text for an error code, untrimmed; empty when it has none.
+std::u16string ErrorMessage(ErrorCode code);
+
+// Equal ignoring case in the user's locale (CompareStringW with NORM_IGNORECASE).
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+// A name in lower case, code unit by code unit, as CharLowerBuffW gives it.
+std::u16string LowerCaseName(std::u16string_view name);
+
+// Whether this system can give a file a new creation time (POSIX cannot).
+bool CanSetCreationTime();
+
+// How a file is opened; the values are the program's open-mode numbers.
+enum class OpenMode : int {
+    ReadShared = 64,      // read; others may read and write
+    WriteShared = 65,     // write times; others may read and write
+    WriteExclusive = 1,   // write, and read times; nobody else may have it open
+};
+
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle NoFileHandle = -1;
+
+// The file operations that read and write timestamps, one system call each. An interface
+// so that tests can put faults in front of the real system that it cannot produce itself.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The name exactly as given; a relative one is resolved against the current directory.
+    virtual CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) = 0;
+    virtual void Close(FileHandle handle) = 0;
+
+    // Like GetFileTime/SetFileTime: a null pointer skips (or leaves unchanged) that time.
+    virtual CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
+                                FileTime* lastWrite) = 0;
+    virtual CallResult SetTimes(FileHandle handle, const FileTime* creation,
+                                const FileTime* lastAccess, const FileTime* lastWrite) = 0;
+
+    // Conversions between UTC and local file times by the offset in force now, whatever
+    // offset was in force at the date itself, and between file times and the calendar.
+    virtual CallResult FileTimeToLocal(FileTime utc, FileTime& local) = 0;
+    virtual CallResult LocalToFileTime(FileTime local, FileTime& utc) = 0;
+    virtual CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) = 0;
+    virtual CallResult CalendarToFileTime(const SystemTime& calendar, FileTime& time) = 0;
+
+    // The last-write time of the directory entry that `name` finds, without opening the
+    // file (FindFirstFileW); false when there is none.
+    virtual bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) = 0;
+};
+
+// The real file system of the running process.
+FileSystem& SystemFileSystem();
+
+}  // namespace kalvon::platform

@@ -1,0 +1,262 @@
+#include "platform/file_system.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cwchar>
+
+namespace kalvon::platform {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 code units");
+
+// Windows wants NUL-terminated names; a view has no terminator, so every call copies.
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::u16string FromWide(const wchar_t* text, std::size_t length) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+CallResult LastError() { return CallResult::Failure(::GetLastError()); }
+
+FILETIME ToFiletime(FileTime t) {
+    return FILETIME{static_cast<DWORD>(t & 0xFFFFFFFFu), static_cast<DWORD>(t >> 32)};
+}
+
+FileTime FromFiletime(const FILETIME& t) {
+    return (static_cast<FileTime>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+class Win32FileSystem final : public FileSystem {
+public:
+    CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) override {
+        DWORD access = GENERIC_WRITE;
+        DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        switch (mode) {
+            case OpenMode::ReadShared:
+                access = GENERIC_READ;
+                break;
+            case OpenMode::WriteShared:
+                break;
+            case OpenMode::WriteExclusive:
+                // GENERIC_WRITE alone does not grant reading the times back; the right to
+                // read attributes is not subject to sharing, so the exclusive open stays.
+                access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+                share = 0;
+                break;
+        }
+        const HANDLE h = ::CreateFileW(Wide(name).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return LastError();
+        handle = reinterpret_cast<FileHandle>(h);
+        return CallResult::Success();
+    }
+
+    void Close(FileHandle handle) override { ::CloseHandle(ToHandle(handle)); }
+
+    CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
+                        FileTime* lastWrite) override {
+        FILETIME c{};
+        FILETIME a{};
+        FILETIME w{};
+        if (!::GetFileTime(ToHandle(handle), creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                           lastWrite ? &w : nullptr)) {
+            return LastError();
+        }
+        if (creation) *creation = FromFiletime(c);
+        if (lastAccess) *lastAccess = FromFiletime(a);
+        if (lastWrite) *lastWrite = FromFiletime(w);
+        return CallResult::Success();
+    }
+
+    CallResult SetTimes(FileHandle handle, const FileTime* creation, const FileTime* lastAccess,
+                        const FileTime* lastWrite) override {
+        const FILETIME c = ToFiletime(creation ? *creation : 0);
+        const FILETIME a = ToFiletime(lastAccess ? *lastAccess : 0);
+        const FILETIME w = ToFiletime(lastWrite ? *lastWrite : 0);
+        if (!::SetFileTime(ToHandle(handle), creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                           lastWrite ? &w : nullptr)) {
+            return LastError();
+        }
+        return CallResult::Success();
+    }
+
+    CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
+        const FILETIME in = ToFiletime(utc);
+        FILETIME out{};
+        if (!::FileTimeToLocalFileTime(&in, &out)) return LastError();
+        local = FromFiletime(out);
+        return CallResult::Success();
+    }
+
+    CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
+        const FILETIME in = ToFiletime(local);
+        FILETIME out{};
+        if (!::LocalFileTimeToFileTime(&in, &out)) return LastError();
+        utc = FromFiletime(out);
+        return CallResult::Success();
+    }
+
+    CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
+        const FILETIME in = ToFiletime(time);
+        SYSTEMTIME st{};
+        if (!::FileTimeToSystemTime(&in, &st)) return LastError();
+        calendar = SystemTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay,
+                              st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+        return CallResult::Success();
+    }
+
+    CallResult CalendarToFileTime(const SystemTime& c, FileTime& time) override {
+        const SYSTEMTIME st{c.wYear, c.wMonth, c.wDayOfWeek, c.wDay,
+                            c.wHour, c.wMinute, c.wSecond, c.wMilliseconds};
+        FILETIME out{};
+        if (!::SystemTimeToFileTime(&st, &out)) return LastError();
+        time = FromFiletime(out);
+        return CallResult::Success();
+    }
+
+    bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(Wide(name).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        ::FindClose(find);
+        lastWrite = FromFiletime(data.ftLastWriteTime);
+        return true;
+    }
+};
+
+}  // namespace
+
+SystemCommandLine ReadSystemCommandLine() {
+    SystemCommandLine result;
+    const wchar_t* line = ::GetCommandLineW();
+    if (line != nullptr) result.line = FromWide(line, std::wcslen(line));
+    return result;
+}
+
+std::u16string ModuleFileName() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH + 1);
+    if (n == 0) return {};
+    return FromWide(buffer, ::wcsnlen(buffer, n));
+}
+
+std::u16string CurrentDirectory() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return {};
+    return FromWide(buffer, n);
+}
+
+std::u16string FullPathName(std::u16string_view name) {
+    const std::wstring wide = Wide(name);
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::u16string(name);
+    std::wstring buffer(size, L'\0');
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), size, buffer.data(), nullptr);
+    if (n == 0 || n >= size) return std::u16string(name);
+    return FromWide(buffer.data(), n);
+}
+
+bool FileIsPresent(std::u16string_view path, bool followLinks) {
+    const std::wstring name = Wide(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_INVALID_NAME) {
+            return false;
+        }
+        // Locked or otherwise unreadable: the directory entry still says what it is.
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(name.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        ::FindClose(find);
+        return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !followLinks) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    // A link to a file exists when its target can be opened, or is only held by another.
+    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return true;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+CallResult ReadWholeFile(std::u16string_view name, std::string& content) {
+    const HANDLE h = ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    std::string data;
+    char chunk[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, chunk, sizeof chunk, &n, nullptr)) {
+            const CallResult failure = LastError();
+            ::CloseHandle(h);
+            return failure;
+        }
+        if (n == 0) break;
+        // MultiByteToWideChar counts in int; a list this large is no list.
+        if (data.size() + n > static_cast<std::size_t>(INT_MAX)) {
+            ::CloseHandle(h);
+            return CallResult::Failure(ERROR_FILE_TOO_LARGE);
+        }
+        data.append(chunk, n);
+    }
+    ::CloseHandle(h);
+    content = std::move(data);
+    return CallResult::Success();
+}
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const int length = static_cast<int>(bytes.size());
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring buffer(static_cast<std::size_t>(size), L'\0');
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, buffer.data(), size);
+    return FromWide(buffer.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+std::u16string ErrorMessage(ErrorCode code) {
+    wchar_t* text = nullptr;
+    const DWORD n = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+            FORMAT_MESSAGE_ARGUMENT_ARRAY,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string result;
+    if (n != 0 && text != nullptr) result = FromWide(text, n);
+    if (text != nullptr) ::LocalFree(text);
+    return result;
+}
+
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    const std::wstring left = Wide(a);
+    const std::wstring right = Wide(b);
+    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, left.c_str(),
+                            static_cast<int>(left.size()), right.c_str(),
+                            static_cast<int>(right.size())) == CSTR_EQUAL;
+}
+
+std::u16string LowerCaseName(std::u16string_view name) {
+    std::wstring buffer = Wide(name);
+    if (!buffer.empty()) ::CharLowerBuffW(buffer.data(), static_cast<DWORD>(buffer.size()));
+    return FromWide(buffer.data(), buffer.size());
+}
+
+bool CanSetCreationTime() { return true; }
+
+FileSystem& SystemFileSystem() {
+    static Win32FileSystem system;
+    return system;
+}
+
+}  // namespace kalvon::platform
