@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kalvon::platform {
@@ -62,8 +61,5 @@ std::u16string EraYearText(std::uint16_t year, std::uint16_t month, std::uint16_
 // the short form the locale's language uses. Empty where the calendar has no era names.
 std::u16string EraNameText(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                            bool abbreviated);
-
-// Whether two texts are equal when case is ignored by the user locale's rules.
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace kalvon::platform

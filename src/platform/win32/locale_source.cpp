@@ -13,10 +13,6 @@ std::u16string FromWide(const wchar_t* text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
-const wchar_t* AsWide(std::u16string_view text) {
-    return reinterpret_cast<const wchar_t*>(text.data());
-}
-
 // The system's alternate-calendar formatting of one date by a picture.
 std::u16string FormatAltCalendar(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                                  const wchar_t* picture) {
@@ -55,12 +51,6 @@ std::u16string EraNameText(std::uint16_t year, std::uint16_t month, std::uint16_
         return name.substr(2, 2);
     }
     return name;
-}
-
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, AsWide(a),
-                            static_cast<int>(a.size()), AsWide(b),
-                            static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 }  // namespace kalvon::platform
