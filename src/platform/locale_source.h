@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvon::platform {
@@ -61,5 +62,23 @@ std::u16string EraYearText(std::uint16_t year, std::uint16_t month, std::uint16_
 // the short form the locale's language uses. Empty where the calendar has no era names.
 std::u16string EraNameText(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                            bool abbreviated);
+
+// The POSIX locale's strftime formats, turned into the items above. They are pure text
+// rules, kept apart from the system so that every platform can test them.
+struct StrftimeDateItems {
+    std::optional<std::u16string> picture;    // D_FMT as a date picture, e.g. "dd.MM.yyyy"
+    std::optional<std::u16string> separator;  // the text between its first two fields
+};
+StrftimeDateItems DateItemsFromStrftime(std::u16string_view dateFormat);
+
+struct StrftimeTimeItems {
+    std::optional<std::u16string> separator;  // the text between the hour and the minute
+    std::optional<std::u16string> hourLeadingZero;
+    std::optional<std::u16string> clock24;
+    std::optional<std::u16string> designatorInFront;
+};
+// `twelveHourFormat` (T_FMT_AMPM) stands in for a "%r" in `timeFormat` (T_FMT).
+StrftimeTimeItems TimeItemsFromStrftime(std::u16string_view timeFormat,
+                                        std::u16string_view twelveHourFormat);
 
 }  // namespace kalvon::platform
