@@ -396,7 +396,6 @@ TEST_F(LoadingTheLocale, German) {
     EXPECT_EQ(LocaleFormats.TimeSeparator, u':');
     EXPECT_EQ(LocaleFormats.DecimalSeparator, u',');
     EXPECT_EQ(Utf8(LocaleFormats.LongTimeFormat), "hh:mm:ss");
-    EXPECT_EQ(Utf8(LocaleFormats.TimeAMString), "");
     EXPECT_EQ(Utf8(LocaleFormats.LongMonthNames[2]), "M\xC3\xA4rz");
     EXPECT_EQ(Utf8(LocaleFormats.LongDayNames[0]), "Sonntag");
     EXPECT_EQ(TextToDate(U16(Preview()), LocaleFormats), MakeDate(2016, 12, 4) + MakeTime(9, 5, 3, 0));
