@@ -77,7 +77,7 @@ bool CheckCommandLine(const CommandLine& commandLine, UserMessages& messages) {
         messages.ShowMessageBox(std::u16string(ListFileNotSpecifiedMessage), MessageStyle::Ok);
         return false;
     }
-    if (!platform::FileIsPresent(commandLine.ParamStr(1), true)) {
+    if (!platform::FileIsPresent(commandLine.ParamStr(1))) {
         messages.ShowMessageBox(ListFileNotFoundMessage(commandLine.ParamStr(1)), MessageStyle::Ok);
         return false;
     }

@@ -50,10 +50,10 @@ std::u16string CurrentDirectory();
 // The name made absolute against the current directory, for messages.
 std::u16string FullPathName(std::u16string_view name);
 
-// Whether `path` names an existing file that is not a directory. Windows applies its
-// reparse-point rules; on POSIX a symbolic link to a file is a file, to a directory is not.
-// Without following links, a link itself counts as a file unless it is a directory.
-bool FileIsPresent(std::u16string_view path, bool followLinks = true);
+// Whether `path` names an existing file that is not a directory, following links: Windows
+// applies its reparse-point rules; on POSIX a symbolic link to a file is a file, to a
+// directory is not.
+bool FileIsPresent(std::u16string_view path);
 
 // The whole content of a file, opened once for reading with others allowed to read only.
 CallResult ReadWholeFile(std::u16string_view name, std::string& content);

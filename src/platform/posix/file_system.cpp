@@ -307,11 +307,10 @@ std::u16string FullPathName(std::u16string_view name) {
     return base + std::u16string(name);
 }
 
-bool FileIsPresent(std::u16string_view path, bool followLinks) {
+bool FileIsPresent(std::u16string_view path) {
     struct stat st{};
     const std::string native = NativeName(path);
-    const int rc = followLinks ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st);
-    return rc == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 CallResult ReadWholeFile(std::u16string_view name, std::string& content) {

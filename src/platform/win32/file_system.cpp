@@ -160,7 +160,7 @@ std::u16string FullPathName(std::u16string_view name) {
     return FromWide(buffer.data(), n);
 }
 
-bool FileIsPresent(std::u16string_view path, bool followLinks) {
+bool FileIsPresent(std::u16string_view path) {
     const std::wstring name = Wide(path);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -176,7 +176,7 @@ bool FileIsPresent(std::u16string_view path, bool followLinks) {
         ::FindClose(find);
         return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !followLinks) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;

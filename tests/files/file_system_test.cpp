@@ -1,0 +1,143 @@
+// The file-time seam: the calendar conversions against the standard library's calendar,
+// their limits (the same on every system, as Windows sets them), the local conversions and
+// the precision that reading and writing keep.
+
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "files_test_support.h"
+
+namespace kalvon {
+namespace {
+
+using platform::FileTime;
+using platform::SystemFileSystem;
+using testing::TempFolder;
+using testing::UnixTicks;
+
+namespace chrono = std::chrono;
+
+constexpr FileTime TicksPerDay = 864000000000ULL;
+constexpr chrono::sys_days Epoch1601 = chrono::sys_days(chrono::year(1601) / 1 / 1);
+
+TEST(FileTimeCalendar, AgreesWithTheStandardCalendarFrom1601To30827) {
+    platform::FileSystem& files = SystemFileSystem();
+    const chrono::sys_days last = chrono::sys_days(chrono::year(30827) / 12 / 31);
+    std::uint64_t tick = 0;
+    for (chrono::sys_days day = Epoch1601; day <= last; day += chrono::days(13)) {
+        // A time of day that wanders through the hours, with ticks below the millisecond.
+        tick = (tick * 6364136223846793005ULL + 1442695040888963407ULL);
+        const FileTime timeOfDay = (tick >> 20) % TicksPerDay;
+        const FileTime time = static_cast<FileTime>((day - Epoch1601).count()) * TicksPerDay + timeOfDay;
+        const chrono::year_month_day ymd(day);
+        const chrono::hh_mm_ss<chrono::milliseconds> clock{chrono::milliseconds(timeOfDay / 10000)};
+
+        SystemTime calendar;
+        ASSERT_TRUE(files.FileTimeToCalendar(time, calendar)) << time;
+        ASSERT_EQ(calendar, (SystemTime{static_cast<std::uint16_t>(static_cast<int>(ymd.year())),
+                                        static_cast<std::uint16_t>(static_cast<unsigned>(ymd.month())),
+                                        static_cast<std::uint16_t>(chrono::weekday(day).c_encoding()),
+                                        static_cast<std::uint16_t>(static_cast<unsigned>(ymd.day())),
+                                        static_cast<std::uint16_t>(clock.hours().count()),
+                                        static_cast<std::uint16_t>(clock.minutes().count()),
+                                        static_cast<std::uint16_t>(clock.seconds().count()),
+                                        static_cast<std::uint16_t>(clock.subseconds().count())}))
+            << time;
+        FileTime back = 0;
+        ASSERT_TRUE(files.CalendarToFileTime(calendar, back));
+        ASSERT_EQ(back, time - time % 10000) << time;
+    }
+}
+
+struct CalendarLimit {
+    SystemTime calendar;
+    bool valid;
+};
+
+class CalendarToFileTimeLimits : public ::testing::TestWithParam<CalendarLimit> {};
+
+TEST_P(CalendarToFileTimeLimits, AreThoseOfWindows) {
+    FileTime time = 12345;
+    EXPECT_EQ(static_cast<bool>(SystemFileSystem().CalendarToFileTime(GetParam().calendar, time)),
+              GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CalendarToFileTimeLimits,
+    ::testing::Values(CalendarLimit{{1601, 1, 1, 1, 0, 0, 0, 0}, true},
+                      CalendarLimit{{1600, 12, 0, 31, 23, 59, 59, 999}, false},
+                      CalendarLimit{{30827, 12, 0, 31, 23, 59, 59, 999}, true},
+                      CalendarLimit{{30828, 1, 0, 1, 0, 0, 0, 0}, false},
+                      CalendarLimit{{2024, 2, 0, 29, 0, 0, 0, 0}, true},
+                      CalendarLimit{{2023, 2, 0, 29, 0, 0, 0, 0}, false},
+                      CalendarLimit{{2023, 0, 0, 1, 0, 0, 0, 0}, false},
+                      CalendarLimit{{2023, 13, 0, 1, 0, 0, 0, 0}, false},
+                      CalendarLimit{{2023, 1, 0, 0, 0, 0, 0, 0}, false},
+                      CalendarLimit{{2023, 1, 0, 1, 24, 0, 0, 0}, false},
+                      CalendarLimit{{2023, 1, 0, 1, 0, 60, 0, 0}, false},
+                      CalendarLimit{{2023, 1, 0, 1, 0, 0, 60, 0}, false},
+                      CalendarLimit{{2023, 1, 0, 1, 0, 0, 0, 1000}, false}));
+
+TEST(FileTimeToCalendar, RefusesTimesWithTheTopBitSet) {
+    SystemTime calendar;
+    ASSERT_TRUE(SystemFileSystem().FileTimeToCalendar(0, calendar));
+    EXPECT_EQ(calendar, (SystemTime{1601, 1, 1, 1, 0, 0, 0, 0}));  // a Monday
+    ASSERT_TRUE(SystemFileSystem().FileTimeToCalendar(0x7FFFFFFFFFFFFFFFULL, calendar));
+    EXPECT_EQ(calendar, (SystemTime{30828, 9, 4, 14, 2, 48, 5, 477}));
+    EXPECT_FALSE(SystemFileSystem().FileTimeToCalendar(0x8000000000000000ULL, calendar));
+}
+
+TEST(LocalFileTime, ConvertsBothWaysByOneOffset) {
+    platform::FileSystem& files = SystemFileSystem();
+#ifndef _WIN32
+    testing::ScopedTimeZone zone("XST-3");
+#endif
+    const FileTime winter = UnixTicks(1673776800, 1234567);  // 2023-01-15 10:00:00.1234567 UTC
+    const FileTime summer = UnixTicks(1689415200, 7654321);  // 2023-07-15 10:00:00.7654321 UTC
+    FileTime localWinter = 0;
+    FileTime localSummer = 0;
+    ASSERT_TRUE(files.FileTimeToLocal(winter, localWinter));
+    ASSERT_TRUE(files.FileTimeToLocal(summer, localSummer));
+    EXPECT_EQ(localWinter - winter, localSummer - summer);
+#ifndef _WIN32
+    EXPECT_EQ(localWinter - winter, 3ULL * 3600 * 10000000);
+    FileTime utc = 0;
+    EXPECT_FALSE(files.LocalToFileTime(0, utc)) << "before 1601 in UTC";
+#endif
+    FileTime back = 0;
+    ASSERT_TRUE(files.LocalToFileTime(localSummer, back));
+    EXPECT_EQ(back, summer);
+}
+
+// Times keep their 100-ns ticks through reading and writing, and a handle that is opened
+// for exclusive writing can read them.
+TEST(FileTimes, KeepTheirTicksThroughEveryOpenMode) {
+    TempFolder folder;
+    const std::u16string file = folder.Write(u"a.txt", "abc");
+    testing::SetTimesByName(file, UnixTicks(1600000000, 1234567), UnixTicks(1500000000, 7654321));
+    platform::FileSystem& files = SystemFileSystem();
+    for (const platform::OpenMode mode : {platform::OpenMode::ReadShared, platform::OpenMode::WriteExclusive}) {
+        platform::FileHandle handle = platform::NoFileHandle;
+        ASSERT_TRUE(files.Open(file, mode, handle));
+        FileTime access = 0;
+        FileTime write = 0;
+        EXPECT_TRUE(files.GetTimes(handle, nullptr, &access, &write));
+        files.Close(handle);
+        EXPECT_EQ(access, UnixTicks(1600000000, 1234567));
+        EXPECT_EQ(write, UnixTicks(1500000000, 7654321));
+    }
+    platform::FileHandle handle = platform::NoFileHandle;
+    ASSERT_TRUE(files.Open(file, platform::OpenMode::WriteShared, handle));
+    const FileTime newWrite = UnixTicks(1700000000, 9876543);
+    EXPECT_TRUE(files.SetTimes(handle, nullptr, nullptr, &newWrite));
+    files.Close(handle);
+    const testing::IndependentTimes after = testing::ReadTimesByName(file);
+    EXPECT_EQ(after.lastWrite, newWrite);
+    EXPECT_EQ(after.lastAccess, UnixTicks(1600000000, 1234567));
+}
+
+}  // namespace
+}  // namespace kalvon

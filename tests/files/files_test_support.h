@@ -1,0 +1,328 @@
+#pragma once
+
+// Helpers of the files tests: a temporary folder of real files, a recorder of messages, a
+// vector of preview rows, a file system that can put faults in front of the real one, and
+// reading times by other calls than the ones under test.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dates/datetime.h"
+#include "dates/preview_rows.h"
+#include "files/user_messages.h"
+#include "platform/file_system.h"
+#include "platform/utf.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kalvon::testing {
+
+namespace fs = std::filesystem;
+
+inline std::u16string PathText(const fs::path& p) { return p.u16string(); }
+inline fs::path ToPath(std::u16string_view text) { return fs::path(std::u16string(text)); }
+
+// A fresh folder under the system's temporary folder, removed with all it holds.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ = fs::temp_directory_path() /
+                ("kalvon-files-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        fs::create_directories(path_);
+        path_ = fs::canonical(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+#ifndef _WIN32
+        // Read-only leftovers must not stop the removal.
+        for (const auto& e : fs::recursive_directory_iterator(path_, ignored)) {
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+#endif
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    std::u16string Text() const { return PathText(path_); }
+    std::u16string Name(std::u16string_view relative) const { return PathText(path_ / ToPath(relative)); }
+
+    // Writes `bytes` to the file `relative` and returns its full name.
+    std::u16string Write(std::u16string_view relative, std::string_view bytes) const {
+        const fs::path p = path_ / ToPath(relative);
+        std::ofstream out(p, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return PathText(p);
+    }
+
+private:
+    fs::path path_;
+};
+
+// Makes `path` the current directory for a scope.
+class ScopedCurrentDirectory {
+public:
+    explicit ScopedCurrentDirectory(const fs::path& path) : previous_(fs::current_path()) {
+        fs::current_path(path);
+    }
+    ~ScopedCurrentDirectory() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+#ifndef _WIN32
+// Sets the TZ variable for a scope, so the offset in force now is a known one.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+#endif
+
+inline std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ShownMessage {
+    std::u16string text;
+    MessageStyle style;
+};
+
+class RecordingMessages : public UserMessages {
+public:
+    void ShowMessageBox(const std::u16string& text, MessageStyle style) override {
+        shown.push_back({text, style});
+    }
+    std::vector<std::u16string> Texts() const {
+        std::vector<std::u16string> texts;
+        for (const ShownMessage& m : shown) texts.push_back(m.text);
+        return texts;
+    }
+    std::vector<ShownMessage> shown;
+};
+
+struct FakeRow {
+    TDateTime oldValue = 0;
+    std::u16string oldText;
+    TDateTime newValue = 0;
+    std::u16string newText;
+};
+
+class VectorRows : public PreviewRows {
+public:
+    std::size_t RowCount() const override { return rows.size(); }
+    TDateTime OldDateValue(std::size_t r) const override { return rows.at(r).oldValue; }
+    std::u16string OldDateText(std::size_t r) const override { return rows.at(r).oldText; }
+    void SetOldDate(std::size_t r, TDateTime value, std::u16string text) override {
+        EXPECT_GT(depth, 0) << "old dates are set inside a batch update";
+        rows.at(r).oldValue = value;
+        rows.at(r).oldText = std::move(text);
+    }
+    TDateTime NewDateValue(std::size_t r) const override { return rows.at(r).newValue; }
+    std::u16string NewDateText(std::size_t r) const override { return rows.at(r).newText; }
+    void SetNewDate(std::size_t r, TDateTime value, std::u16string text) override {
+        rows.at(r).newValue = value;
+        rows.at(r).newText = std::move(text);
+    }
+    void BeginUpdate() override {
+        ++depth;
+        ++batches;
+    }
+    void EndUpdate() override { --depth; }
+
+    std::vector<FakeRow> rows;
+    int depth = 0;
+    int batches = 0;
+};
+
+// Forwards to the real file system unless a test puts its own behaviour in; counts the
+// handles it opens and closes.
+class FaultableFileSystem : public platform::FileSystem {
+public:
+    using CallResult = platform::CallResult;
+    using FileTime = platform::FileTime;
+
+    CallResult Open(std::u16string_view name, platform::OpenMode mode,
+                    platform::FileHandle& handle) override {
+        if (openError) return CallResult::Failure(*openError);
+        const CallResult r = real_.Open(name, mode, handle);
+        if (r) ++openHandles;
+        return r;
+    }
+    void Close(platform::FileHandle handle) override {
+        --openHandles;
+        real_.Close(handle);
+    }
+    CallResult GetTimes(platform::FileHandle handle, FileTime* c, FileTime* a, FileTime* w) override {
+        if (getTimesError) return CallResult::Failure(*getTimesError);
+        const CallResult r = real_.GetTimes(handle, c, a, w);
+        if (r && w != nullptr && lastWriteOverride) *w = *lastWriteOverride;
+        return r;
+    }
+    CallResult SetTimes(platform::FileHandle handle, const FileTime* c, const FileTime* a,
+                        const FileTime* w) override {
+        ++setTimesCalls;
+        if (setTimesError) return CallResult::Failure(*setTimesError);
+        return real_.SetTimes(handle, c, a, w);
+    }
+    CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
+        if (toLocalError) return CallResult::Failure(*toLocalError);
+        return real_.FileTimeToLocal(utc, local);
+    }
+    CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
+        return real_.LocalToFileTime(local, utc);
+    }
+    CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
+        if (toCalendarError) return CallResult::Failure(*toCalendarError);
+        return real_.FileTimeToCalendar(time, calendar);
+    }
+    CallResult CalendarToFileTime(const SystemTime& calendar, FileTime& time) override {
+        return real_.CalendarToFileTime(calendar, time);
+    }
+    bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        const bool found = real_.FindLastWriteTime(name, lastWrite);
+        if (found && lastWriteOverride) lastWrite = *lastWriteOverride;
+        return found;
+    }
+
+    std::optional<platform::ErrorCode> openError;
+    std::optional<platform::ErrorCode> getTimesError;
+    std::optional<platform::ErrorCode> setTimesError;
+    std::optional<platform::ErrorCode> toLocalError;
+    std::optional<platform::ErrorCode> toCalendarError;
+    std::optional<FileTime> lastWriteOverride;
+    int openHandles = 0;
+    int setTimesCalls = 0;
+
+private:
+    platform::FileSystem& real_ = platform::SystemFileSystem();
+};
+
+// The three times of a file as 100-ns counts since 1601 UTC, read by path with calls the
+// code under test does not use (stat/statx by name; GetFileAttributesExW). Creation is
+// empty where the file system does not report it.
+struct IndependentTimes {
+    std::optional<std::uint64_t> creation;
+    std::uint64_t lastAccess = 0;
+    std::uint64_t lastWrite = 0;
+    friend bool operator==(const IndependentTimes&, const IndependentTimes&) = default;
+};
+
+inline constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
+
+#ifdef _WIN32
+inline std::uint64_t Ticks(const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+inline IndependentTimes ReadTimesByName(const std::u16string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::wstring wide(name.begin(), name.end());
+    EXPECT_TRUE(::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data));
+    return {Ticks(data.ftCreationTime), Ticks(data.ftLastAccessTime), Ticks(data.ftLastWriteTime)};
+}
+
+// Sets the last-access and last-write times by a handle of the test's own.
+inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std::uint64_t write) {
+    const std::wstring wide(name.begin(), name.end());
+    const HANDLE h = ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME a{static_cast<DWORD>(access), static_cast<DWORD>(access >> 32)};
+    const FILETIME w{static_cast<DWORD>(write), static_cast<DWORD>(write >> 32)};
+    EXPECT_TRUE(::SetFileTime(h, nullptr, &a, &w));
+    ::CloseHandle(h);
+}
+#else
+inline std::uint64_t Ticks(const timespec& t) {
+    return static_cast<std::uint64_t>(t.tv_sec) * 10000000ULL + TicksFrom1601To1970 +
+           static_cast<std::uint64_t>(t.tv_nsec) / 100;
+}
+
+inline IndependentTimes ReadTimesByName(const std::u16string& name) {
+    const std::string native = Utf16ToUtf8(name);
+    IndependentTimes times;
+    struct statx sx{};
+    EXPECT_EQ(::statx(AT_FDCWD, native.c_str(), 0, STATX_BTIME | STATX_ATIME | STATX_MTIME, &sx), 0);
+    if (sx.stx_mask & STATX_BTIME) {
+        times.creation = Ticks(timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
+                                        static_cast<long>(sx.stx_btime.tv_nsec)});
+    }
+    times.lastAccess = Ticks(timespec{static_cast<time_t>(sx.stx_atime.tv_sec),
+                                      static_cast<long>(sx.stx_atime.tv_nsec)});
+    times.lastWrite = Ticks(timespec{static_cast<time_t>(sx.stx_mtime.tv_sec),
+                                     static_cast<long>(sx.stx_mtime.tv_nsec)});
+    return times;
+}
+
+inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std::uint64_t write) {
+    const auto spec = [](std::uint64_t ticks) {
+        const std::uint64_t unix = ticks - TicksFrom1601To1970;
+        return timespec{static_cast<time_t>(unix / 10000000), static_cast<long>(unix % 10000000 * 100)};
+    };
+    const timespec times[2] = {spec(access), spec(write)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), times, 0), 0);
+}
+#endif
+
+// Anchors: UTC instants as 100-ns counts since 1601, from their Unix seconds.
+inline constexpr std::uint64_t UnixTicks(std::int64_t seconds, std::uint32_t ticks = 0) {
+    return static_cast<std::uint64_t>(seconds) * 10000000ULL + TicksFrom1601To1970 + ticks;
+}
+
+inline TDateTime LocalDate(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    TDateTime result = 0;
+    EXPECT_TRUE(TryMakeDateTime({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
+                                 static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(h),
+                                 static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s),
+                                 static_cast<std::uint16_t>(ms)},
+                                result));
+    return result;
+}
+
+}  // namespace kalvon::testing
