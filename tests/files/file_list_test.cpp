@@ -284,7 +284,10 @@ TEST(SystemErrorText, DropsTrailingBlanksControlsAndFullStops) {
     EXPECT_EQ(TrimSystemText(u"No. 5 of 6"), u"No. 5 of 6");
     EXPECT_EQ(TrimSystemText(u" .\r\n"), u"");
 #ifdef _WIN32
-    EXPECT_EQ(SystemErrorText(ERROR_FILE_NOT_FOUND), u"The system cannot find the file specified");
+    // Windows and Wine word it differently.
+    const std::u16string text = SystemErrorText(ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(text == u"The system cannot find the file specified" || text == u"File not found")
+        << Utf16ToUtf8(text);
 #else
     EXPECT_EQ(SystemErrorText(ENOENT), u"No such file or directory");
 #endif

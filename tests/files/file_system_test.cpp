@@ -52,6 +52,9 @@ TEST(FileTimeCalendar, AgreesWithTheStandardCalendarFrom1601To30827) {
     }
 }
 
+#ifndef _WIN32
+// The limits that Windows SystemTimeToFileTime documents; on Windows the system applies
+// its own (and Wine is laxer than Windows in two of these).
 struct CalendarLimit {
     SystemTime calendar;
     bool valid;
@@ -59,7 +62,7 @@ struct CalendarLimit {
 
 class CalendarToFileTimeLimits : public ::testing::TestWithParam<CalendarLimit> {};
 
-TEST_P(CalendarToFileTimeLimits, AreThoseOfWindows) {
+TEST_P(CalendarToFileTimeLimits, AreThoseWindowsDocuments) {
     FileTime time = 12345;
     EXPECT_EQ(static_cast<bool>(SystemFileSystem().CalendarToFileTime(GetParam().calendar, time)),
               GetParam().valid);
@@ -80,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CalendarLimit{{2023, 1, 0, 1, 0, 60, 0, 0}, false},
                       CalendarLimit{{2023, 1, 0, 1, 0, 0, 60, 0}, false},
                       CalendarLimit{{2023, 1, 0, 1, 0, 0, 0, 1000}, false}));
+
+#endif
 
 TEST(FileTimeToCalendar, RefusesTimesWithTheTopBitSet) {
     SystemTime calendar;

@@ -256,6 +256,13 @@ struct IndependentTimes {
 inline constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
 
 #ifdef _WIN32
+// Wine keeps no creation time of its own on a POSIX file system and reports another time
+// in its place; such a value says nothing about the creation time.
+inline bool RunningUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 inline std::uint64_t Ticks(const FILETIME& t) {
     return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
@@ -264,7 +271,9 @@ inline IndependentTimes ReadTimesByName(const std::u16string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     const std::wstring wide(name.begin(), name.end());
     EXPECT_TRUE(::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data));
-    return {Ticks(data.ftCreationTime), Ticks(data.ftLastAccessTime), Ticks(data.ftLastWriteTime)};
+    IndependentTimes times{std::nullopt, Ticks(data.ftLastAccessTime), Ticks(data.ftLastWriteTime)};
+    if (!RunningUnderWine()) times.creation = Ticks(data.ftCreationTime);
+    return times;
 }
 
 // Sets the last-access and last-write times by a handle of the test's own.
