@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileDatesTest, StartRedatesWinterAndSummerByTheOffsetInForceNowAndRereadsThemUnchanged) {
 #ifndef _WIN32
     // A zone with daylight saving time: both dates must still move by one and the same offset.
-    testing::ScopedTimeZone berlin("Europe/Berlin");
+    // Central European rules, written out so that no time-zone database is needed.
+    testing::ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
 #endif
     const TDateTime winter = LocalDate(2023, 1, 15, 10, 0, 0);
     const TDateTime summer = LocalDate(2023, 7, 15, 10, 0, 0);
