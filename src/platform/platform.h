@@ -3,6 +3,7 @@
 // The seam between the core and the operating system. The core reaches the system only
 // through the headers gathered here; win32/ and posix/ implement them.
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/locale_source.h"
 #include "platform/random_seed.h"

@@ -1,0 +1,247 @@
+#include "cli/cli_options.h"
+
+#include <limits>
+
+namespace kalvon::cli {
+namespace {
+
+std::u16string Decimal(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string RangeText(FieldRange range) {
+    return Decimal(range.min) + u" to " + Decimal(range.max);
+}
+
+// A whole decimal number with an optional sign and nothing around it. The magnitude is
+// capped well beyond every field's range, so a long run of digits cannot overflow.
+std::optional<std::int64_t> ParseWhole(std::u16string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -value : value;
+}
+
+// The seed: any integer from -2^63 to 2^64 - 1; the generator takes its low 32 bits.
+std::optional<std::uint32_t> ParseSeed(std::u16string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - u'0');
+        if (value > (Max - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (negative) {
+        if (value > std::uint64_t{1} << 63) return std::nullopt;
+        value = ~value + 1;  // two's complement keeps the low bits of the negative number
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+void ParseComponent(const ComponentOption& option, std::u16string_view spelled,
+                    std::u16string_view value, ComponentValue& result) {
+    const std::size_t comma = value.find(u',');
+    const std::u16string_view startText = value.substr(0, comma);
+    const std::optional<std::int64_t> start = ParseWhole(startText);
+    std::optional<std::int64_t> increment = 1;
+    if (comma != std::u16string_view::npos) increment = ParseWhole(value.substr(comma + 1));
+    if (!start || !increment) {
+        throw EUsageError(std::u16string(spelled) + u": '" + std::u16string(value) +
+                          u"' is not START or START,INC in whole numbers");
+    }
+    if (*start < option.start.min || *start > option.start.max) {
+        throw EUsageError(std::u16string(spelled) + u": START must lie within " +
+                          RangeText(option.start) + u", not " + std::u16string(startText));
+    }
+    if (*increment < option.increment.min || *increment > option.increment.max) {
+        throw EUsageError(std::u16string(spelled) + u": INC must lie within " +
+                          RangeText(option.increment) + u", not " +
+                          std::u16string(value.substr(comma + 1)));
+    }
+    result.checked = true;
+    result.start = static_cast<std::int32_t>(*start);
+    result.increment = static_cast<std::int32_t>(*increment);
+}
+
+OutputFormat ParseFormat(std::u16string_view spelled, std::u16string_view value) {
+    if (value == u"table") return OutputFormat::Table;
+    if (value == u"tsv") return OutputFormat::Tsv;
+    if (value == u"json") return OutputFormat::Json;
+    throw EUsageError(std::u16string(spelled) + u": '" + std::u16string(value) +
+                      u"' is none of table, tsv, json");
+}
+
+// Walks the arguments one option at a time. A value follows its option as the next
+// argument, after "=" (long form) or directly behind the letter (short form).
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::u16string>& arguments) : args_(arguments) {}
+
+    bool AtEnd() const { return next_ >= args_.size(); }
+    const std::u16string& Take() { return args_[next_++]; }
+
+    std::u16string_view ValueOf(std::u16string_view spelled, std::optional<std::u16string_view> attached) {
+        if (attached) return *attached;
+        if (AtEnd()) throw EUsageError(std::u16string(spelled) + u": a value is missing");
+        return Take();
+    }
+
+private:
+    const std::vector<std::u16string>& args_;
+    std::size_t next_ = 0;
+};
+
+const ComponentOption* ComponentByLong(std::u16string_view name) {
+    for (const ComponentOption& o : ComponentOptions) {
+        if (o.name == name) return &o;
+    }
+    return nullptr;
+}
+
+const ComponentOption* ComponentByShort(char16_t letter) {
+    for (const ComponentOption& o : ComponentOptions) {
+        if (o.shortName == letter) return &o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ComponentOption& OptionOf(DateComponent component) {
+    return ComponentOptions[static_cast<std::size_t>(component)];
+}
+
+CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
+    CliOptions options;
+    std::vector<std::u16string> positional;
+    bool anyTimestamp = false;
+    TimestampChoice chosen{false, false, false};
+    ArgumentReader reader(arguments);
+    bool optionsEnded = false;
+
+    while (!reader.AtEnd()) {
+        const std::u16string& arg = reader.Take();
+        if (optionsEnded || arg.size() < 2 || arg.front() != u'-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        std::u16string_view spelled = arg;
+        std::optional<std::u16string_view> attached;
+        const ComponentOption* component = nullptr;
+        if (arg[1] == u'-') {
+            if (const std::size_t eq = arg.find(u'='); eq != std::u16string::npos) {
+                spelled = std::u16string_view(arg).substr(0, eq);
+                attached = std::u16string_view(arg).substr(eq + 1);
+            }
+            component = ComponentByLong(spelled.substr(2));
+        } else {
+            spelled = std::u16string_view(arg).substr(0, 2);
+            if (arg.size() > 2) attached = std::u16string_view(arg).substr(2);
+            component = ComponentByShort(arg[1]);
+        }
+
+        if (component) {
+            ParseComponent(*component, spelled,
+                           reader.ValueOf(spelled, attached),
+                           options.components[static_cast<std::size_t>(component->component)]);
+            continue;
+        }
+        const auto flag = [&](std::u16string_view name) {
+            if (spelled != name) return false;
+            if (attached) throw EUsageError(std::u16string(spelled) + u" takes no value");
+            return true;
+        };
+        if (flag(u"-h") || flag(u"--help")) {
+            options.action = CliAction::Help;
+            return options;
+        }
+        if (flag(u"--version")) {
+            options.action = CliAction::Version;
+            return options;
+        }
+        if (flag(u"--random")) {
+            options.random = true;
+        } else if (flag(u"--apply")) {
+            options.apply = true;
+        } else if (flag(u"--creation")) {
+            anyTimestamp = chosen.creation = true;
+        } else if (flag(u"--access")) {
+            anyTimestamp = chosen.lastAccess = true;
+        } else if (flag(u"--write")) {
+            anyTimestamp = chosen.lastWrite = true;
+        } else if (spelled == u"--seed") {
+            const std::u16string_view value = reader.ValueOf(spelled, attached);
+            options.seed = ParseSeed(value);
+            if (!options.seed) {
+                throw EUsageError(u"--seed: '" + std::u16string(value) + u"' is not a whole number");
+            }
+        } else if (spelled == u"--format") {
+            options.format = ParseFormat(spelled, reader.ValueOf(spelled, attached));
+        } else {
+            throw EUsageError(u"unknown option " + std::u16string(spelled));
+        }
+    }
+
+    if (anyTimestamp) options.timestamps = chosen;
+    if (positional.empty()) throw EUsageError(u"no list file given");
+    if (positional.size() > 1) {
+        throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second");
+    }
+    options.listFile = positional.front();
+    return options;
+}
+
+std::u16string UsageText() {
+    return uR"(Usage: kalvon-cli [options] LISTFILE
+
+Gives the files that LISTFILE names (one name per line) new dates, as the Kalvon Viduv
+window does. Without --apply it only shows what each file would receive.
+
+  -Y, --years START[,INC]    check Years: entry i gets year START + i*INC (INC defaults to 1)
+  -O, --months START[,INC]   likewise Months   (START 1 to 12, INC -11 to 12)
+  -D, --days START[,INC]     likewise Days     (START 1 to 31, INC -30 to 31)
+  -H, --hours START[,INC]    likewise Hours    (START 0 to 23, INC -23 to 23)
+  -M, --minutes START[,INC]  likewise Minutes  (START 0 to 59, INC -59 to 59)
+  -S, --seconds START[,INC]  likewise Seconds  (START 0 to 59, INC -59 to 59)
+                             Years takes START 1980 to 2100, INC -119 to 119.
+      --random               draw each checked component at random instead: Years from
+                             START to START+INC, the others from START to INC
+      --seed N               state of the random generator (default: from the clock)
+      --creation --access --write
+                             the timestamps to write (default: --write alone)
+      --apply                write the new dates, then show the dates read back
+      --format table|tsv|json
+                             output form (default table); json adds ISO 8601 dates
+  -h, --help                 show this text
+      --version              show the version
+
+Components that are not checked keep each file's own date. Reports about single files
+go to standard error. Exit status: 0 done, 1 some file was reported or the schedule
+failed (then nothing is written), 2 usage error or list file missing.
+)";
+}
+
+std::u16string VersionText() { return u"kalvon-cli (Kalvon Viduv) 1.1.4\n"; }
+
+}  // namespace kalvon::cli

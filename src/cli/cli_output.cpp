@@ -1,0 +1,207 @@
+#include "cli/cli_output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kalvon::cli {
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Calls `emit` with each code point of `text`, or with the unpaired surrogate itself
+// (second argument true) where there is none.
+template <typename Emit>
+void ForEachCodePoint(std::u16string_view text, Emit emit) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            emit(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), false);
+            ++i;
+        } else {
+            emit(char32_t{c}, IsHighSurrogate(c) || IsLowSurrogate(c));
+        }
+    }
+}
+
+// Columns are padded by code points; that lines up wherever a character takes one cell.
+std::size_t ColumnWidth(std::u16string_view text) {
+    std::size_t width = 0;
+    ForEachCodePoint(text, [&](char32_t, bool) { ++width; });
+    return width;
+}
+
+// Collects output and hands it to the stream in large pieces, so a long list costs
+// neither a write per cell nor a copy of the whole output in memory.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(std::ostream& out) : out_(out) { buffer_.reserve(Limit + 4096); }
+    ~ChunkedWriter() { Flush(); }
+    ChunkedWriter(const ChunkedWriter&) = delete;
+    ChunkedWriter& operator=(const ChunkedWriter&) = delete;
+
+    std::string& Buffer() { return buffer_; }
+    void EndPiece() {
+        if (buffer_.size() >= Limit) Flush();
+    }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t Limit = 64 * 1024;
+    std::ostream& out_;
+    std::string buffer_;
+};
+
+void AppendPadded(std::string& out, std::u16string_view text, std::size_t width) {
+    AppendUtf8(out, text);
+    out.append(width - std::min(width, ColumnWidth(text)), ' ');
+}
+
+void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+    constexpr std::u16string_view Headers[3] = {u"Filename", u"Old date", u"New date"};
+    std::size_t nameWidth = ColumnWidth(Headers[0]);
+    std::size_t oldWidth = ColumnWidth(Headers[1]);
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        nameWidth = std::max(nameWidth, ColumnWidth(names[i]));
+        oldWidth = std::max(oldWidth, ColumnWidth(rows[i].oldText));
+    }
+    std::string& out = writer.Buffer();
+    const auto line = [&](std::u16string_view name, std::u16string_view oldText,
+                          std::u16string_view newText) {
+        AppendPadded(out, name, nameWidth);
+        out += "  ";
+        AppendPadded(out, oldText, oldWidth);
+        out += "  ";
+        AppendUtf8(out, newText);
+        out += '\n';
+        writer.EndPiece();
+    };
+    line(Headers[0], Headers[1], Headers[2]);
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        line(names[i], rows[i].oldText, rows[i].newText);
+    }
+}
+
+void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+    std::string& out = writer.Buffer();
+    out += "Filename\tOld date\tNew date\n";
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        AppendUtf8(out, names[i]);
+        out += '\t';
+        AppendUtf8(out, rows[i].oldText);
+        out += '\t';
+        AppendUtf8(out, rows[i].newText);
+        out += '\n';
+        writer.EndPiece();
+    }
+}
+
+void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+    std::string& out = writer.Buffer();
+    out += '[';
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        const CliRows::Row& row = rows[i];
+        out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
+        out += JsonString(names[i]);
+        out += ", \"old\": ";
+        out += JsonString(row.oldText);
+        out += ", \"new\": ";
+        out += JsonString(row.newText);
+        out += ", \"old_iso\": \"";
+        out += IsoDateTime(row.oldValue);
+        out += "\", \"new_iso\": \"";
+        out += IsoDateTime(row.newValue);
+        out += "\"}";
+        writer.EndPiece();
+    }
+    out += rows.RowCount() == 0 ? "]\n" : "\n]\n";
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
+        AppendCodePoint(out, unpaired ? char32_t{0xFFFD} : cp);
+    });
+}
+
+std::string IsoDateTime(TDateTime value) {
+    const DateTimeParts p = SplitDateTime(value);
+    std::string text;
+    text.reserve(19);
+    // At least `width` digits with leading zeros, as %0*u writes them.
+    const auto digits = [&](unsigned number, std::size_t width) {
+        char reversed[8];
+        std::size_t n = 0;
+        do {
+            reversed[n++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        text.append(width > n ? width - n : 0, '0');
+        while (n > 0) text += reversed[--n];
+    };
+    digits(p.year, 4);
+    text += '-';
+    digits(p.month, 2);
+    text += '-';
+    digits(p.day, 2);
+    text += 'T';
+    digits(p.hour, 2);
+    text += ':';
+    digits(p.minute, 2);
+    text += ':';
+    digits(p.second, 2);
+    return text;
+}
+
+std::string JsonString(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
+        if (cp == u'"' || cp == u'\\') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else if (cp < 0x20 || unpaired) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
+            out += escape;
+        } else {
+            AppendCodePoint(out, cp);
+        }
+    });
+    out += '"';
+    return out;
+}
+
+void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows) {
+    ChunkedWriter writer(out);
+    switch (format) {
+        case OutputFormat::Table: WriteTable(writer, names, rows); break;
+        case OutputFormat::Tsv: WriteTsv(writer, names, rows); break;
+        case OutputFormat::Json: WriteJson(writer, names, rows); break;
+    }
+}
+
+}  // namespace kalvon::cli

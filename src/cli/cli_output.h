@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_options.h"
+#include "cli/cli_rows.h"
+#include "files/file_list.h"
+
+namespace kalvon::cli {
+
+// UTF-8 of a UTF-16 text appended to `out`; an unpaired surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text);
+
+// A date-time value as ISO 8601 to the second, 2016-12-04T09:05:03: rounded to the
+// millisecond and then cut to the whole second, as a file receives it.
+std::string IsoDateTime(TDateTime value);
+
+// A JSON string literal, quotes included. Control characters and an unpaired surrogate
+// are escaped, so every name survives exactly.
+std::string JsonString(std::u16string_view text);
+
+// Prints the rows as the window's list shows them: Filename, Old date, New date.
+//   table: a header and aligned columns; tsv: the same with tabs, no padding;
+//   json: one array of {name, old, new, old_iso, new_iso}.
+void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows);
+
+}  // namespace kalvon::cli

@@ -1,0 +1,23 @@
+// kalvon-cli: turns the program's arguments into UTF-16 and runs.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "platform/console.h"
+#include "platform/utf.h"
+
+#ifdef _WIN32
+// Wide arguments keep every file name whatever the ANSI code page can show.
+int wmain(int argc, wchar_t** argv) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+#else
+int main(int argc, char** argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(kalvon::Utf8ToUtf16(argv[i]));
+#endif
+    const kalvon::platform::Utf8ConsoleOutput console;
+    return kalvon::cli::CliMain(arguments, std::cout, std::cerr);
+}

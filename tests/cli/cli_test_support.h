@@ -1,0 +1,192 @@
+#pragma once
+
+// Helpers of the command-line tests: a temporary folder of real files whose dates are set
+// and read by name with the system's own calls, a fixed local clock offset, and fixed
+// locale formats, so every expected text and time is written out in the test.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "dates/datetime.h"
+#include "dates/format_settings.h"
+#include "platform/utf.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <time.h>
+#endif
+
+namespace kalvon::clitest {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::int64_t TicksPerSecond = 10000000;
+inline constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000LL;
+
+// A fresh folder under the system's temporary folder, made the current directory for the
+// folder's life (the list names files relative to it), removed with all it holds.
+class TempFolder {
+public:
+    TempFolder() : previous_(fs::current_path()) {
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ = fs::temp_directory_path() /
+                ("kalvon-cli-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        fs::create_directories(path_);
+        path_ = fs::canonical(path_);
+        fs::current_path(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+    // Writes `bytes` to the file `name` (relative to the folder) and returns its path.
+    fs::path Write(const std::string& name, std::string_view bytes = {}) const {
+        const fs::path p = path_ / fs::path(std::u8string(name.begin(), name.end()));
+        std::ofstream out(p, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+struct FileTimes {
+    std::int64_t lastAccess = 0;  // 100-ns ticks since 1601 UTC
+    std::int64_t lastWrite = 0;
+};
+
+#ifdef _WIN32
+inline std::int64_t Ticks(const FILETIME& t) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                     t.dwLowDateTime);
+}
+
+inline FileTimes ReadTimes(const fs::path& p) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(::GetFileAttributesExW(p.wstring().c_str(), GetFileExInfoStandard, &data));
+    return {Ticks(data.ftLastAccessTime), Ticks(data.ftLastWriteTime)};
+}
+
+inline void SetTimes(const fs::path& p, std::int64_t access, std::int64_t write) {
+    const HANDLE h = ::CreateFileW(p.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME a{static_cast<DWORD>(access), static_cast<DWORD>(access >> 32)};
+    const FILETIME w{static_cast<DWORD>(write), static_cast<DWORD>(write >> 32)};
+    EXPECT_TRUE(::SetFileTime(h, nullptr, &a, &w));
+    ::CloseHandle(h);
+}
+
+// Wine and Windows take the host's zone; the tests ask for its bias at the start.
+class FixedLocalOffset {
+public:
+    FixedLocalOffset() {
+        TIME_ZONE_INFORMATION zone{};
+        const DWORD which = ::GetTimeZoneInformation(&zone);
+        LONG bias = zone.Bias;
+        if (which == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+        if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+        ticks_ = -static_cast<std::int64_t>(bias) * 60 * TicksPerSecond;
+    }
+    std::int64_t Ticks() const { return ticks_; }
+
+private:
+    std::int64_t ticks_ = 0;
+};
+#else
+inline std::int64_t Ticks(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * TicksPerSecond + TicksFrom1601To1970 +
+           t.tv_nsec / 100;
+}
+
+inline FileTimes ReadTimes(const fs::path& p) {
+    struct stat st{};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    return {Ticks(st.st_atim), Ticks(st.st_mtim)};
+}
+
+inline void SetTimes(const fs::path& p, std::int64_t access, std::int64_t write) {
+    const auto spec = [](std::int64_t ticks) {
+        const std::int64_t unix = ticks - TicksFrom1601To1970;
+        return timespec{static_cast<time_t>(unix / TicksPerSecond),
+                        static_cast<long>(unix % TicksPerSecond * 100)};
+    };
+    const timespec times[2] = {spec(access), spec(write)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+// Two hours east of UTC, all year round: an offset that a run which forgot it would show.
+class FixedLocalOffset {
+public:
+    FixedLocalOffset() {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", "UTC-2", 1);
+        ::tzset();
+    }
+    ~FixedLocalOffset() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    FixedLocalOffset(const FixedLocalOffset&) = delete;
+    FixedLocalOffset& operator=(const FixedLocalOffset&) = delete;
+    std::int64_t Ticks() const { return 2 * 3600 * TicksPerSecond; }
+
+private:
+    std::optional<std::string> old_;
+};
+#endif
+
+// Ticks of a local civil time counted like file times (days from 1601-01-01).
+inline std::int64_t LocalTicks(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    // Days from civil (Howard Hinnant), then from 1970 to 1601.
+    const int yy = y - (mo <= 2);
+    const int era = (yy >= 0 ? yy : yy - 399) / 400;
+    const int yoe = yy - era * 400;                                           // [0, 399]
+    const int doy = (153 * (mo > 2 ? mo - 3 : mo + 9) + 2) / 5 + d - 1;       // [0, 365]
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                    // [0, 146096]
+    const std::int64_t days = std::int64_t{era} * 146097 + doe - 719468 + 134774;
+    return (((days * 24 + h) * 60 + mi) * 60 + s) * TicksPerSecond + std::int64_t{ms} * 10000;
+}
+
+// Locale formats with a four-digit year and a 24-hour clock, in place for a test's life.
+class FixedLocaleFormats {
+public:
+    FixedLocaleFormats() : saved_(LocaleFormats) {
+        LocaleFormats = TFormatSettings{};
+        LocaleFormats.ShortDateFormat = u"dd/mm/yyyy";
+        LocaleFormats.DateSeparator = u'.';
+        LocaleFormats.LongTimeFormat = u"hh:mm:ss";
+    }
+    ~FixedLocaleFormats() { LocaleFormats = saved_; }
+    FixedLocaleFormats(const FixedLocaleFormats&) = delete;
+    FixedLocaleFormats& operator=(const FixedLocaleFormats&) = delete;
+
+private:
+    TFormatSettings saved_;
+};
+
+}  // namespace kalvon::clitest
