@@ -1,0 +1,545 @@
+#include "window/setdate.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "dates/date_text.h"
+#include "dates/errors.h"
+#include "dates/format_settings.h"
+#include "dates/locale_formats.h"
+#include "dates/random_generator.h"
+#include "files/file_base_dates.h"
+#include "files/file_dates.h"
+#include "platform/utf.h"
+
+namespace kalvon {
+namespace {
+
+// One component row of the design: the check box's top and caption, the ranges and the
+// values the two fields start with.
+struct ComponentDesign {
+    DateComponent component;
+    int top;
+    std::u16string_view caption;
+    std::int32_t startMin, startMax, startValue;
+    std::int32_t incrementMin, incrementMax, incrementValue;
+};
+
+// The months increment stops at -11 and the days increment at -30: a step back by a whole
+// month or year is what the next component up is for.
+constexpr ComponentDesign ComponentDesigns[] = {
+    {DateComponent::Years, 25, u"&Years:", 1980, 2100, 2003, -119, 119, 1},
+    {DateComponent::Months, 57, u"M&onths:", 1, 12, 1, -11, 12, 1},
+    {DateComponent::Days, 89, u"&Days:", 1, 31, 1, -30, 31, 1},
+    {DateComponent::Hours, 121, u"&Hours:", 0, 23, 0, -23, 23, 1},
+    {DateComponent::Minutes, 153, u"&Minutes:", 0, 59, 0, -59, 59, 1},
+    {DateComponent::Seconds, 185, u"&Seconds:", 0, 59, 0, -59, 59, 1},
+};
+
+std::u16string MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
+    return Utf8ToUtf16(error.what());
+}
+
+// Counts the handlers running, so that only the outermost one reports.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c; }
+
+}  // namespace
+
+std::u16string DefaultErrorReportText(std::u16string message) {
+    if (!message.empty() && message.back() > u'.') message += u'.';
+    return message;
+}
+
+TForm1::TForm1(CommandLine commandLine, WindowServices& services, platform::FileSystem& files)
+    : commandLine_(std::move(commandLine)), services_(services), files_(files) {
+    ApplyDesign();
+    AttachHandlers();
+}
+
+template <typename Pass>
+void TForm1::RunKeyPass(Pass pass) {
+    std::size_t failedEntry = NoEntry;
+    try {
+        pass(&failedEntry);
+    } catch (const std::exception& e) {
+        // Only an error at an entry is the key's own to report.
+        if (failedEntry == NoEntry || failedEntry >= fileList_.size()) throw;
+        services_.ShowMessageBox(MessageOf(e) + u"\r" + fileList_[failedEntry],
+                                 MessageStyle::IconError);
+    }
+}
+
+TForm1::ComponentControls TForm1::Component(DateComponent component) {
+    switch (component) {
+        case DateComponent::Years: return {YearsCheckBox, YearsStartSpinEdit, YearsIncSpinEdit};
+        case DateComponent::Months: return {MonthsCheckBox, MonthsStartSpinEdit, MonthsIncSpinEdit};
+        case DateComponent::Days: return {DaysCheckBox, DaysStartSpinEdit, DaysIncSpinEdit};
+        case DateComponent::Hours: return {HoursCheckBox, HoursStartSpinEdit, HoursIncSpinEdit};
+        case DateComponent::Minutes: return {MinutesCheckBox, MinutesStartSpinEdit, MinutesIncSpinEdit};
+        case DateComponent::Seconds: break;
+    }
+    return {SecondsCheckBox, SecondsStartSpinEdit, SecondsIncSpinEdit};
+}
+
+void TForm1::ApplyDesign() {
+    Control* const all[] = {
+        &StartfromLabel,       &IncrementbyLabel,     &PreviewLabel,        &AutoupdatingLabel,
+        &YearsCheckBox,        &MonthsCheckBox,       &DaysCheckBox,        &HoursCheckBox,
+        &MinutesCheckBox,      &SecondsCheckBox,      &YearsStartSpinEdit,  &MonthsStartSpinEdit,
+        &DaysStartSpinEdit,    &HoursStartSpinEdit,   &MinutesStartSpinEdit, &SecondsStartSpinEdit,
+        &YearsIncSpinEdit,     &MonthsIncSpinEdit,    &DaysIncSpinEdit,     &HoursIncSpinEdit,
+        &MinutesIncSpinEdit,   &SecondsIncSpinEdit,   &StartButton,         &Close,
+        &PreviewListView,      &cbCreation,           &cbLastWrite,         &cbLastAccess};
+    for (Control* control : all) control->SetHost(this);
+
+    StartfromLabel.SetCaption(u"Start from:");
+    StartfromLabel.SetDesign({98, 4, 80, 16});
+    IncrementbyLabel.SetCaption(u"Increment by:");
+    IncrementbyLabel.SetDesign({186, 4, 81, 16});
+    PreviewLabel.SetCaption(u"Previe&w:");
+    PreviewLabel.SetDesign({274, 4, 57, 16});
+    PreviewLabel.SetFocusControl(&PreviewListView);
+    // Its underlined u names the U key; it focuses nothing.
+    AutoupdatingLabel.SetCaption(std::u16string(AutoUpdatingOnCaption));
+    AutoupdatingLabel.SetDesign({693, 4, 114, 16}, akTop | akRight);
+    AutoupdatingLabel.SetLook(true, true);
+
+    for (const ComponentDesign& design : ComponentDesigns) {
+        const ComponentControls row = Component(design.component);
+        row.checkBox.SetCaption(std::u16string(design.caption));
+        row.checkBox.SetDesign({10, design.top, 81, 26});
+        row.checkBox.SetTabStop(true);
+        row.start.SetDesign({98, design.top, 80, 26});
+        row.start.SetRange(design.startMin, design.startMax);
+        row.start.SetIncrement(1);
+        row.start.SetValue(design.startValue);
+        row.increment.SetDesign({186, design.top, 81, 26});
+        row.increment.SetRange(design.incrementMin, design.incrementMax);
+        row.increment.SetIncrement(1);
+        row.increment.SetValue(design.incrementValue);
+    }
+
+    StartButton.SetCaption(u"St&art");
+    StartButton.SetDesign({9, 321, 128, 40}, akLeft | akBottom);
+    StartButton.SetTabStop(true);
+    Close.SetCaption(u"Clos&e");
+    Close.SetDesign({142, 321, 128, 40}, akLeft | akBottom);
+    Close.SetTabStop(true);
+
+    PreviewListView.SetDesign({274, 25, 534, 336}, akLeft | akTop | akRight | akBottom);
+    PreviewListView.SetTabStop(true);
+
+    cbCreation.SetCaption(u"Creation Date/Time");
+    cbCreation.SetDesign({10, 225, 188, 21});
+    cbLastWrite.SetCaption(u"Last Write Date/Time");
+    cbLastWrite.SetDesign({10, 253, 188, 21});
+    cbLastWrite.SetChecked(true);
+    cbLastAccess.SetCaption(u"Last Access Date/Time");
+    cbLastAccess.SetDesign({10, 283, 188, 21});
+    for (CheckBox* box : {&cbCreation, &cbLastWrite, &cbLastAccess}) box->SetTabStop(true);
+    // Where the system cannot give a file a new creation time, the box cannot be checked.
+    cbCreation.SetEnabled(platform::CanSetCreationTime());
+
+    tabOrder_ = {&YearsCheckBox,        &MonthsCheckBox,      &DaysCheckBox,
+                 &HoursCheckBox,        &MinutesCheckBox,     &SecondsCheckBox,
+                 &YearsStartSpinEdit,   &YearsIncSpinEdit,    &MonthsStartSpinEdit,
+                 &MonthsIncSpinEdit,    &DaysStartSpinEdit,   &DaysIncSpinEdit,
+                 &HoursStartSpinEdit,   &HoursIncSpinEdit,    &MinutesStartSpinEdit,
+                 &MinutesIncSpinEdit,   &SecondsStartSpinEdit, &SecondsIncSpinEdit,
+                 &StartButton,          &Close,               &PreviewListView,
+                 &cbCreation,           &cbLastWrite,         &cbLastAccess};
+
+    // The accelerators are the underlined letters of these captions.
+    for (CheckBox* box : {&YearsCheckBox, &MonthsCheckBox, &DaysCheckBox, &HoursCheckBox,
+                          &MinutesCheckBox, &SecondsCheckBox}) {
+        accelerators_.push_back({AcceleratorLetter(box->Caption()), box});
+    }
+    accelerators_.push_back({AcceleratorLetter(PreviewLabel.Caption()), &PreviewLabel});
+    accelerators_.push_back({AcceleratorLetter(StartButton.Caption()), &StartButton});
+    accelerators_.push_back({AcceleratorLetter(Close.Caption()), &Close});
+}
+
+void TForm1::AttachHandlers() {
+    YearsCheckBox.OnClick = [this] { YearsCheckBoxClick(); };
+    MonthsCheckBox.OnClick = [this] { MonthsCheckBoxClick(); };
+    DaysCheckBox.OnClick = [this] { DaysCheckBoxClick(); };
+    HoursCheckBox.OnClick = [this] { HoursCheckBoxClick(); };
+    MinutesCheckBox.OnClick = [this] { MinutesCheckBoxClick(); };
+    SecondsCheckBox.OnClick = [this] { SecondsCheckBoxClick(); };
+    YearsStartSpinEdit.OnChange = [this] { YearsStartSpinEditChange(); };
+    MonthsStartSpinEdit.OnChange = [this] { MonthsStartSpinEditChange(); };
+    DaysStartSpinEdit.OnChange = [this] { DaysStartSpinEditChange(); };
+    HoursStartSpinEdit.OnChange = [this] { HoursStartSpinEditChange(); };
+    MinutesStartSpinEdit.OnChange = [this] { MinutesStartSpinEditChange(); };
+    SecondsStartSpinEdit.OnChange = [this] { SecondsStartSpinEditChange(); };
+    YearsIncSpinEdit.OnChange = [this] { YearsIncSpinEditChange(); };
+    MonthsIncSpinEdit.OnChange = [this] { MonthsIncSpinEditChange(); };
+    DaysIncSpinEdit.OnChange = [this] { DaysIncSpinEditChange(); };
+    HoursIncSpinEdit.OnChange = [this] { HoursIncSpinEditChange(); };
+    MinutesIncSpinEdit.OnChange = [this] { MinutesIncSpinEditChange(); };
+    SecondsIncSpinEdit.OnChange = [this] { SecondsIncSpinEditChange(); };
+    for (CheckBox* box : {&cbCreation, &cbLastWrite, &cbLastAccess}) {
+        box->OnClick = [this] { cbLastWriteClick(); };
+    }
+    StartButton.OnClick = [this] { StartButtonClick(); };
+    Close.OnClick = [this] { CloseClick(); };
+    PreviewListView.OnClick = [this] { PreviewListViewClick(); };
+    PreviewListView.OnKeyDown = [this](std::uint16_t key, TShiftState shift) {
+        PreviewListViewKeyDown(key, shift);
+    };
+    AutoupdatingLabel.OnClick = [this] { AutoupdatingLabelClick(); };
+}
+
+// Life of the window
+
+bool TForm1::FormCreate() {
+    bool goOn = false;
+    Dispatch([&] {
+        std::u16string title(ApplicationTitle);
+        if constexpr (IsX64WindowsBuild) title += u" x64";
+        services_.SetTitle(title);
+        caption_ = title;
+
+        LocaleFormats.LongTimeFormat = std::u16string(PreviewLongTimeFormat);
+
+        // Never smaller than built; otherwise 70 % by 60 % of all monitors together.
+        minimumSize_ = services_.BuiltSize();
+        const WindowSize desktop = services_.DesktopSize();
+        size_ = {std::max(MulDiv(desktop.width, 70, 100), minimumSize_.width),
+                 std::max(MulDiv(desktop.height, 60, 100), minimumSize_.height)};
+        services_.SetWindowSize(minimumSize_, size_);
+
+        goOn = CheckCommandLine(commandLine_, services_);
+    });
+    if (!goOn) terminating_ = true;
+    return goOn;
+}
+
+void TForm1::FormShow() {
+    Dispatch([&] {
+        LoadedFileList loaded;
+        try {
+            loaded = LoadFileList(commandLine_);
+        } catch (const EListFileError& error) {
+            // With no list there is nothing to show: the program ends as it does when no
+            // file could be added.
+            services_.ShowMessageBox(error.Message(), MessageStyle::Ok);
+            Terminate();
+            return;
+        }
+        fileList_ = std::move(loaded.entries);
+        initialIndex_ = loaded.initialIndex;
+
+        std::optional<PreviewRowsUpdate> repaint;
+        repaint.emplace(PreviewListView);
+        PreviewListView.Reserve(fileList_.size());
+        // An unreadable entry has been reported by ReadOldDate and is dropped; the kept
+        // ones close up in place, so a long list with many drops stays one pass.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < fileList_.size(); ++i) {
+            const std::optional<TDateTime> old = ReadOldDate(fileList_[i], services_, files_);
+            if (!old) continue;
+            if (kept != i) fileList_[kept] = std::move(fileList_[i]);
+            PreviewListView.AddRow(fileList_[kept], *old,
+                                   DateToText(PreviewDateFormat, *old, LocaleFormats));
+            ++kept;
+        }
+        fileList_.resize(kept);
+
+        if (kept == 0) {
+            services_.ShowMessageBox(std::u16string(NoFileAddedMessage), MessageStyle::Ok);
+            Terminate();
+            return;
+        }
+        // Drops before the named entry push InitialIndex past its row, and possibly past
+        // the last row; the last row is then the nearest to the named one.
+        const std::size_t row = std::min(initialIndex_, kept - 1);
+        PreviewListView.SetItemIndex(static_cast<int>(row));
+        repaint.reset();
+        LoadStartValues();
+        SeedRandom();
+    });
+}
+
+void TForm1::FormDestroy() { fileList_ = {}; }
+
+void TForm1::LocaleSettingsChanged() {
+    Dispatch([] { ReloadLocaleFormats(); });
+}
+
+// Input from the view
+
+void TForm1::KeyPress(char16_t character) {
+    Dispatch([&] { FormKeyPress(character); });
+    // The preview never clears the character: the focused control gets it as well.
+    Control* const target = activeControl_;
+    if (auto* spinEdit = dynamic_cast<SpinEdit*>(target)) {
+        spinEdit->KeyPress(character);
+    } else if (auto* box = dynamic_cast<CheckBox*>(target)) {
+        if (character == u' ') {
+            box->Toggle();
+        } else {
+            PressAccelerator(character);
+        }
+    } else if (auto* button = dynamic_cast<Button*>(target)) {
+        if (character == u' ') {
+            button->Click();
+        } else {
+            PressAccelerator(character);
+        }
+    }
+    // The list's own typing (jumping to a row by its first letter) is the view's.
+}
+
+void TForm1::KeyDown(std::uint16_t key, TShiftState shift) {
+    if (key == keys::Tab) {
+        if (Control* next = NextTabStop(activeControl_, (shift & ssShift) == 0)) {
+            FocusControl(*next, FocusCause::Keyboard);
+        }
+        return;
+    }
+    if (activeControl_ == &PreviewListView) {
+        PreviewListView.KeyDown(key, shift);
+    } else if (auto* spinEdit = dynamic_cast<SpinEdit*>(activeControl_)) {
+        if (key == keys::Up) spinEdit->StepUp();
+        if (key == keys::Down) spinEdit->StepDown();
+    }
+}
+
+bool TForm1::PressAccelerator(char16_t letter) {
+    const char16_t upper = AsciiUpper(letter);
+    for (const Accelerator& accelerator : accelerators_) {
+        if (accelerator.letter != upper) continue;
+        Control& control = *accelerator.control;
+        if (auto* box = dynamic_cast<CheckBox*>(&control)) {
+            if (!box->Enabled()) return false;
+            FocusControl(*box, FocusCause::Keyboard);
+            box->Toggle();
+        } else if (auto* label = dynamic_cast<Label*>(&control)) {
+            if (label->FocusControl() == nullptr || !label->FocusControl()->Enabled()) return false;
+            FocusControl(*label->FocusControl(), FocusCause::Keyboard);
+        } else if (auto* button = dynamic_cast<Button*>(&control)) {
+            if (!button->Enabled()) return false;
+            button->Click();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TForm1::FocusControl(Control& control, FocusCause cause) {
+    if (!control.Enabled() || activeControl_ == &control) return;
+    Control* const previous = activeControl_;
+    activeControl_ = &control;
+    services_.SetFocus(control);
+    if (auto* spinEdit = dynamic_cast<SpinEdit*>(previous)) spinEdit->Exit();
+    // A handler run by the exit may have moved the focus on already.
+    if (activeControl_ != &control) return;
+    if (auto* spinEdit = dynamic_cast<SpinEdit*>(&control)) spinEdit->Enter(cause);
+}
+
+void TForm1::SpinButtonClick(SpinEdit& spinEdit, bool up) {
+    if (spinEdit.TabStop()) FocusControl(spinEdit, FocusCause::ArrowButton);
+    if (up) {
+        spinEdit.StepUp();
+    } else {
+        spinEdit.StepDown();
+    }
+}
+
+Control* TForm1::NextTabStop(const Control* from, bool forward) const {
+    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
+    const auto found = std::find(tabOrder_.begin(), tabOrder_.end(), from);
+    std::ptrdiff_t index = found != tabOrder_.end() ? found - tabOrder_.begin() : (forward ? -1 : count);
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = ((forward ? index + 1 : index - 1) % count + count) % count;
+        Control* candidate = tabOrder_[static_cast<std::size_t>(index)];
+        if (candidate->TabStop() && candidate->Enabled()) return candidate;
+    }
+    return nullptr;
+}
+
+// Handlers
+
+void TForm1::ComponentCheckBoxClick(DateComponent component) {
+    const ComponentControls row = Component(component);
+    if (row.checkBox.Checked()) {
+        row.start.SetTabStop(true);
+        row.increment.SetTabStop(true);
+        FocusControl(row.start, FocusCause::Program);
+    } else {
+        row.start.SetTabStop(false);
+        row.increment.SetTabStop(false);
+    }
+    BatchedRecompute();
+}
+
+void TForm1::StartSpinEditChange(DateComponent component) {
+    if (Component(component).checkBox.Checked()) BatchedRecompute();
+}
+
+void TForm1::IncSpinEditChange(DateComponent component) {
+    // Checking an unchecked box runs its click here and now, recompute included; the
+    // recompute below then runs a second time.
+    Component(component).checkBox.SetChecked(true);
+    BatchedRecompute();
+}
+
+void TForm1::cbLastWriteClick() {
+    StartButton.SetEnabled(cbLastWrite.Checked() || cbLastAccess.Checked() || cbCreation.Checked());
+}
+
+void TForm1::StartButtonClick() {
+    const TimestampChoice choice{.creation = cbCreation.Checked(),
+                                 .lastAccess = cbLastAccess.Checked(),
+                                 .lastWrite = cbLastWrite.Checked()};
+    ApplyNewDates(fileList_, PreviewListView, choice, services_, files_);
+    RefreshOldDates(fileList_, PreviewListView, services_, LocaleFormats, files_);
+}
+
+void TForm1::CloseClick() { Terminate(); }
+
+void TForm1::PreviewListViewClick() { LoadStartValues(); }
+
+void TForm1::PreviewListViewKeyDown(std::uint16_t key, TShiftState shift) {
+    const bool ctrl = (shift & ssCtrl) != 0;
+    const int selected = PreviewListView.ItemIndex();
+    const std::size_t count = fileList_.size();
+    if (key == keys::Up && ctrl) {
+        if (count > 1 && selected > 0) {
+            MoveEntry(static_cast<std::size_t>(selected), static_cast<std::size_t>(selected - 1));
+        }
+        return;
+    }
+    if (key == keys::Down && ctrl) {
+        if (count > 1 && selected != ListView::NoItem &&
+            static_cast<std::size_t>(selected) < count - 1) {
+            MoveEntry(static_cast<std::size_t>(selected), static_cast<std::size_t>(selected + 1));
+        }
+        return;
+    }
+    // The list moves the selection only after this, so the row loaded is the one the key
+    // went down on.
+    LoadStartValues();
+}
+
+void TForm1::FormKeyPress(char16_t key) {
+    switch (key) {
+        case u'r':
+        case u'R':
+            RunKeyPass([&](std::size_t* failedEntry) {
+                RandomizeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView,
+                                  failedEntry);
+            });
+            break;
+        case u'u':
+        case u'U':
+            autoUpdating_ = !autoUpdating_;
+            if (!autoUpdating_) {
+                AutoupdatingLabel.SetCaption(std::u16string(AutoUpdatingOffCaption));
+                break;
+            }
+            AutoupdatingLabel.SetCaption(std::u16string(AutoUpdatingOnCaption));
+            RunKeyPass([&](std::size_t* failedEntry) {
+                RecomputeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView,
+                                  autoUpdating_, failedEntry);
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::AutoupdatingLabelClick() { FormKeyPress(u'u'); }
+
+void TForm1::LoadStartValues() {
+    if (AnyComponentChecked()) return;
+    const int selected = PreviewListView.ItemIndex();
+    if (selected == ListView::NoItem) return;
+    // The value the text was made from, so a text that cannot be read back loses nothing.
+    const TDateTime old = PreviewListView.OldDateValue(static_cast<std::size_t>(selected));
+    YearsStartSpinEdit.SetValue(YearPart(old));
+    MonthsStartSpinEdit.SetValue(MonthPart(old));
+    DaysStartSpinEdit.SetValue(DayPart(old));
+    HoursStartSpinEdit.SetValue(HourPart(old));
+    MinutesStartSpinEdit.SetValue(MinutePart(old));
+    SecondsStartSpinEdit.SetValue(SecondPart(old));
+    FocusControl(PreviewListView, FocusCause::Program);
+}
+
+void TForm1::MoveEntry(std::size_t s, std::size_t n) {
+    PreviewRowsUpdate batch(PreviewListView);
+    PreviewListView.SwapOldDates(s, n);
+    std::swap(fileList_.at(s), fileList_.at(n));
+    PreviewListView.SetCaption(s, fileList_[s]);
+    PreviewListView.SetCaption(n, fileList_[n]);
+}
+
+// Dispatch and helpers
+
+void TForm1::Dispatch(const NotifyEvent& handler) {
+    if (!handler) return;
+    if (dispatchDepth_ > 0) {
+        handler();
+        return;
+    }
+    std::optional<std::u16string> error;
+    {
+        DepthGuard depth(dispatchDepth_);
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            error = MessageOf(e);
+        }
+    }
+    // Shown outside the handler: the command ends here, what it changed stays.
+    if (error) ShowDefaultErrorReport(*error);
+}
+
+void TForm1::BatchedRecompute() {
+    RecomputeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView, autoUpdating_);
+}
+
+void TForm1::ShowDefaultErrorReport(const std::u16string& message) {
+    services_.ShowMessageBox(DefaultErrorReportText(message), MessageStyle::IconError);
+}
+
+void TForm1::Terminate() {
+    terminating_ = true;
+    services_.Terminate();
+}
+
+void TForm1::Beep() { services_.Beep(); }
+
+bool TForm1::AnyComponentChecked() const {
+    return YearsCheckBox.Checked() || MonthsCheckBox.Checked() || DaysCheckBox.Checked() ||
+           HoursCheckBox.Checked() || MinutesCheckBox.Checked() || SecondsCheckBox.Checked();
+}
+
+bool TForm1::Fields::IsChecked(DateComponent component) const {
+    return form_.Component(component).checkBox.Checked();
+}
+
+std::int32_t TForm1::Fields::StartValue(DateComponent component) const {
+    return form_.Component(component).start.Value();
+}
+
+std::int32_t TForm1::Fields::IncrementValue(DateComponent component) const {
+    return form_.Component(component).increment.Value();
+}
+
+}  // namespace kalvon

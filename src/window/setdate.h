@@ -1,0 +1,227 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates/schedule.h"
+#include "files/command_line.h"
+#include "files/file_list.h"
+#include "platform/file_system.h"
+#include "window/controls.h"
+#include "window/window_services.h"
+
+namespace kalvon {
+
+// The application title; the x86-64 Windows build adds " x64" when the window is created.
+inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv 1.1.4";
+#if defined(_WIN64)
+inline constexpr bool IsX64WindowsBuild = true;
+#else
+inline constexpr bool IsX64WindowsBuild = false;
+#endif
+
+inline constexpr std::u16string_view NoFileAddedMessage = u"No file could be added. Exiting.";
+inline constexpr std::u16string_view AutoUpdatingOnCaption = u"Auto &updating: ON";
+inline constexpr std::u16string_view AutoUpdatingOffCaption = u"Auto &updating: OFF";
+// The long time the window writes and reads every date with, whatever the locale says.
+inline constexpr std::u16string_view PreviewLongTimeFormat = u"hh:mm:ss";
+
+// The text of the default error report: the message, and a full stop after it when its
+// last character has a code above that of ".".
+std::u16string DefaultErrorReportText(std::u16string message);
+
+// A control whose accelerator letter acts on it: a check box is focused and toggled, a
+// label focuses its FocusControl, a button is pressed.
+struct Accelerator {
+    char16_t letter;
+    Control* control;
+};
+
+// The main window: its controls as models, its state, and every command the user can give
+// in it. A view shows the controls and forwards the user's input; all behaviour is here.
+class TForm1 final : private ControlHost {
+public:
+    // The window's design: client area in design pixels at DesignPixelsPerInch.
+    static constexpr WindowSize DesignClientSize{817, 370};
+    static constexpr int DesignPixelsPerInch = 120;
+    static constexpr std::u16string_view DesignCaption = u"Kalvon Viduv";
+
+    // Builds every control from the design, then attaches the handlers, so building runs
+    // none of them. Nothing is shown and nothing is read yet.
+    explicit TForm1(CommandLine commandLine, WindowServices& services,
+                    platform::FileSystem& files = platform::SystemFileSystem());
+    ~TForm1() override = default;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // The controls, named as the design names them.
+    Label StartfromLabel{u"StartfromLabel"};
+    Label IncrementbyLabel{u"IncrementbyLabel"};
+    Label PreviewLabel{u"PreviewLabel"};
+    Label AutoupdatingLabel{u"AutoupdatingLabel"};
+    CheckBox YearsCheckBox{u"YearsCheckBox"};
+    CheckBox MonthsCheckBox{u"MonthsCheckBox"};
+    CheckBox DaysCheckBox{u"DaysCheckBox"};
+    CheckBox HoursCheckBox{u"HoursCheckBox"};
+    CheckBox MinutesCheckBox{u"MinutesCheckBox"};
+    CheckBox SecondsCheckBox{u"SecondsCheckBox"};
+    SpinEdit YearsStartSpinEdit{u"YearsStartSpinEdit"};
+    SpinEdit MonthsStartSpinEdit{u"MonthsStartSpinEdit"};
+    SpinEdit DaysStartSpinEdit{u"DaysStartSpinEdit"};
+    SpinEdit HoursStartSpinEdit{u"HoursStartSpinEdit"};
+    SpinEdit MinutesStartSpinEdit{u"MinutesStartSpinEdit"};
+    SpinEdit SecondsStartSpinEdit{u"SecondsStartSpinEdit"};
+    SpinEdit YearsIncSpinEdit{u"YearsIncSpinEdit"};
+    SpinEdit MonthsIncSpinEdit{u"MonthsIncSpinEdit"};
+    SpinEdit DaysIncSpinEdit{u"DaysIncSpinEdit"};
+    SpinEdit HoursIncSpinEdit{u"HoursIncSpinEdit"};
+    SpinEdit MinutesIncSpinEdit{u"MinutesIncSpinEdit"};
+    SpinEdit SecondsIncSpinEdit{u"SecondsIncSpinEdit"};
+    Button StartButton{u"StartButton"};
+    Button Close{u"Close"};
+    ListView PreviewListView{u"PreviewListView"};
+    CheckBox cbCreation{u"cbCreation"};
+    CheckBox cbLastWrite{u"cbLastWrite"};
+    CheckBox cbLastAccess{u"cbLastAccess"};
+
+    // One date component's row of controls.
+    struct ComponentControls {
+        CheckBox& checkBox;
+        SpinEdit& start;
+        SpinEdit& increment;
+    };
+    ComponentControls Component(DateComponent component);
+
+    // The controls in tab order, labels left out; and the accelerators.
+    const std::vector<Control*>& TabOrder() const { return tabOrder_; }
+    const std::vector<Accelerator>& Accelerators() const { return accelerators_; }
+
+    // Window-level state.
+    const std::u16string& Caption() const { return caption_; }
+    bool KeyPreview() const { return true; }
+    WindowSize MinimumSize() const { return minimumSize_; }
+    WindowSize Size() const { return size_; }
+    const kalvon::FileList& FileList() const { return fileList_; }
+    bool AutoUpdating() const { return autoUpdating_; }
+    std::size_t InitialIndex() const { return initialIndex_; }
+    bool Terminating() const { return terminating_; }
+    Control* ActiveControl() const { return activeControl_; }
+
+    // Life of the window. FormCreate returns false when the command line does not let the
+    // program go on: its message has been shown, and the process ends without showing the
+    // window.
+    bool FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // The system announced changed settings: the locale formats are read again.
+    void LocaleSettingsChanged();
+
+    // The user's input, as a view forwards it. Each event is a handler boundary: an error
+    // that leaves a handler is shown by the default error report and the window goes on.
+    //
+    // A typed character: the window's key preview first, then the focused control.
+    void KeyPress(char16_t character);
+    // A key going down in the focused control (Tab moves the focus).
+    void KeyDown(std::uint16_t key, TShiftState shift);
+    // An accelerator letter, with Alt or as a plain letter on a button or check box.
+    bool PressAccelerator(char16_t letter);
+    // The focus moves to `control`: by the user (the view reports it) or by the program.
+    void FocusControl(Control& control, FocusCause cause);
+    // An arrow button of a spin edit: the field takes the focus only while it is a tab stop.
+    void SpinButtonClick(SpinEdit& spinEdit, bool up);
+    // The control Tab (or Shift+Tab) reaches from `from`, skipping those that are no tab
+    // stop or disabled; null when none is a tab stop.
+    Control* NextTabStop(const Control* from, bool forward) const;
+
+    // The event handlers.
+    void YearsCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Years); }
+    void MonthsCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Months); }
+    void DaysCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Days); }
+    void HoursCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Hours); }
+    void MinutesCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Minutes); }
+    void SecondsCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Seconds); }
+    void YearsStartSpinEditChange() { StartSpinEditChange(DateComponent::Years); }
+    void MonthsStartSpinEditChange() { StartSpinEditChange(DateComponent::Months); }
+    void DaysStartSpinEditChange() { StartSpinEditChange(DateComponent::Days); }
+    void HoursStartSpinEditChange() { StartSpinEditChange(DateComponent::Hours); }
+    void MinutesStartSpinEditChange() { StartSpinEditChange(DateComponent::Minutes); }
+    void SecondsStartSpinEditChange() { StartSpinEditChange(DateComponent::Seconds); }
+    void YearsIncSpinEditChange() { IncSpinEditChange(DateComponent::Years); }
+    void MonthsIncSpinEditChange() { IncSpinEditChange(DateComponent::Months); }
+    void DaysIncSpinEditChange() { IncSpinEditChange(DateComponent::Days); }
+    void HoursIncSpinEditChange() { IncSpinEditChange(DateComponent::Hours); }
+    void MinutesIncSpinEditChange() { IncSpinEditChange(DateComponent::Minutes); }
+    void SecondsIncSpinEditChange() { IncSpinEditChange(DateComponent::Seconds); }
+    void cbLastWriteClick();
+    void StartButtonClick();
+    void CloseClick();
+    void PreviewListViewClick();
+    void PreviewListViewKeyDown(std::uint16_t key, TShiftState shift);
+    void FormKeyPress(char16_t key);
+    void AutoupdatingLabelClick();
+
+    // Copies the selected row's old date into the six start fields while no component is
+    // checked, then focuses the list.
+    void LoadStartValues();
+    // Swaps entry and row `s` with their neighbour `n`: names and old dates move, the new
+    // dates stay with the positions.
+    void MoveEntry(std::size_t s, std::size_t n);
+
+    // The one dispatch point of handlers. At the outermost level an error is shown by the
+    // default error report; a handler raised inside another (a check box set by a handler)
+    // lets its error go on to the code that set it.
+    void Dispatch(const NotifyEvent& handler);
+
+private:
+    // The component fields as the schedule reads them, live.
+    class Fields final : public ComponentSettings {
+    public:
+        explicit Fields(TForm1& form) : form_(form) {}
+        bool IsChecked(DateComponent component) const override;
+        std::int32_t StartValue(DateComponent component) const override;
+        std::int32_t IncrementValue(DateComponent component) const override;
+
+    private:
+        TForm1& form_;
+    };
+
+    void RaiseEvent(const NotifyEvent& handler) override { Dispatch(handler); }
+    void Beep() override;
+
+    void ApplyDesign();
+    void AttachHandlers();
+    void ComponentCheckBoxClick(DateComponent component);
+    void StartSpinEditChange(DateComponent component);
+    void IncSpinEditChange(DateComponent component);
+    void BatchedRecompute();
+    // Runs a pass of key R or U; an error at an entry is shown with the entry's name.
+    template <typename Pass>
+    void RunKeyPass(Pass pass);
+    void ShowDefaultErrorReport(const std::u16string& message);
+    void Terminate();
+    bool AnyComponentChecked() const;
+
+    CommandLine commandLine_;
+    WindowServices& services_;
+    platform::FileSystem& files_;
+    Fields fields_{*this};
+
+    std::u16string caption_{DesignCaption};
+    WindowSize minimumSize_;
+    WindowSize size_;
+    kalvon::FileList fileList_;
+    bool autoUpdating_ = true;
+    std::size_t initialIndex_ = 0;
+    bool terminating_ = false;
+    Control* activeControl_ = nullptr;
+    int dispatchDepth_ = 0;
+
+    std::vector<Control*> tabOrder_;
+    std::vector<Accelerator> accelerators_;
+};
+
+}  // namespace kalvon
