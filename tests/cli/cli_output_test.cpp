@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/cli_output.h"
+#include "dates/datetime.h"
+
+namespace kalvon::cli {
+namespace {
+
+TDateTime At(int y, int mo, int d, int h, int mi, int s, int ms) {
+    return MakeDate(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
+                    static_cast<std::uint16_t>(d)) +
+           MakeTime(static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(mi),
+                    static_cast<std::uint16_t>(s), static_cast<std::uint16_t>(ms));
+}
+
+TEST(IsoDateTime, CutsTheMillisecondsAsAFileReceivesThem) {
+    EXPECT_EQ(IsoDateTime(At(2016, 12, 4, 9, 5, 3, 0)), "2016-12-04T09:05:03");
+    EXPECT_EQ(IsoDateTime(At(2016, 12, 4, 9, 5, 3, 999)), "2016-12-04T09:05:03");
+    EXPECT_EQ(IsoDateTime(At(1, 1, 1, 0, 0, 0, 0)), "0001-01-01T00:00:00");
+    EXPECT_EQ(IsoDateTime(At(9999, 12, 31, 23, 59, 59, 999)), "9999-12-31T23:59:59");
+    // Half a millisecond short of midnight rounds to the next day first, as the split does.
+    EXPECT_EQ(IsoDateTime(At(2016, 2, 28, 23, 59, 59, 999) + 0.6 / MillisecondsPerDay),
+              "2016-02-29T00:00:00");
+}
+
+TEST(JsonString, EscapesWhatJsonRequiresAndKeepsEveryName) {
+    struct Case {
+        std::u16string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {u"plain.txt", R"("plain.txt")"},
+        {u"say \"hi\"\\x", R"("say \"hi\"\\x")"},
+        {u"tab\there\x01", R"("tab\u0009here\u0001")"},
+        {u"\u00e9t\u00e9 \u65e5\u672c", "\"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\""},
+        {u"\U0001F600", "\"\xf0\x9f\x98\x80\""},                // a surrogate pair is one character
+        {std::u16string(u"a") + char16_t(0xD800) + u"b", R"("a\ud800b")"},  // unpaired stays exact
+        {std::u16string(1, char16_t(0xDC00)), R"("\udc00")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json);
+}
+
+struct Sample {
+    FileList names{u"a.txt", u"sub/\u00e9t\u00e9.txt"};
+    CliRows rows;
+    Sample() {
+        rows.Add(At(2016, 12, 4, 9, 5, 3, 500), u"04.12.2016 09:05:03");
+        rows.Add(At(2016, 1, 31, 23, 0, 0, 0), u"31.01.2016 23:00:00");
+        rows.SetNewDate(0, At(2017, 1, 1, 0, 0, 0, 0), u"01.01.2017 00:00:00");
+    }
+    std::string Print(OutputFormat format) const {
+        std::ostringstream out;
+        WriteRows(out, format, names, rows);
+        return out.str();
+    }
+};
+
+TEST(WriteRows, TableAlignsColumnsByCharacters) {
+    EXPECT_EQ(Sample().Print(OutputFormat::Table),
+              "Filename     Old date             New date\n"
+              "a.txt        04.12.2016 09:05:03  01.01.2017 00:00:00\n"
+              "sub/\xc3\xa9t\xc3\xa9.txt  31.01.2016 23:00:00  31.01.2016 23:00:00\n");
+}
+
+TEST(WriteRows, TsvSeparatesByTabs) {
+    EXPECT_EQ(Sample().Print(OutputFormat::Tsv),
+              "Filename\tOld date\tNew date\n"
+              "a.txt\t04.12.2016 09:05:03\t01.01.2017 00:00:00\n"
+              "sub/\xc3\xa9t\xc3\xa9.txt\t31.01.2016 23:00:00\t31.01.2016 23:00:00\n");
+}
+
+TEST(WriteRows, JsonHasTheTextsAndTheValuesToTheSecond) {
+    EXPECT_EQ(Sample().Print(OutputFormat::Json),
+              "[\n"
+              R"(  {"name": "a.txt", "old": "04.12.2016 09:05:03", "new": "01.01.2017 00:00:00", )"
+              R"("old_iso": "2016-12-04T09:05:03", "new_iso": "2017-01-01T00:00:00"},)"
+              "\n"
+              "  {\"name\": \"sub/\xc3\xa9t\xc3\xa9.txt\", "
+              R"("old": "31.01.2016 23:00:00", "new": "31.01.2016 23:00:00", )"
+              R"("old_iso": "2016-01-31T23:00:00", "new_iso": "2016-01-31T23:00:00"})"
+              "\n]\n");
+}
+
+TEST(WriteRows, LongListsArriveWhole) {
+    // Output goes out in pieces; none may be lost or doubled at a piece's edge.
+    FileList names;
+    CliRows rows;
+    std::string expected = "Filename\tOld date\tNew date\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "file-" + std::to_string(i) + ".txt";
+        names.push_back(std::u16string(name.begin(), name.end()));
+        rows.Add(At(2016, 1, 1, 0, 0, 0, 0), u"01.01.2016 00:00:00");
+        expected += name + "\t01.01.2016 00:00:00\t01.01.2016 00:00:00\n";
+    }
+    std::ostringstream out;
+    WriteRows(out, OutputFormat::Tsv, names, rows);
+    EXPECT_EQ(out.str(), expected);
+}
+
+}  // namespace
+}  // namespace kalvon::cli
