@@ -16,4 +16,8 @@ function(kalvon_add_test_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  # The Wine runner answers 77 where this machine cannot run the build's programs at all.
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endfunction()
