@@ -310,11 +310,11 @@ inline IndependentTimes ReadTimesByName(const std::u16string& name) {
 }
 
 inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std::uint64_t write) {
-    const auto spec = [](std::uint64_t ticks) {
+    const auto toTimespec = [](std::uint64_t ticks) {
         const std::uint64_t unix = ticks - TicksFrom1601To1970;
         return timespec{static_cast<time_t>(unix / 10000000), static_cast<long>(unix % 10000000 * 100)};
     };
-    const timespec times[2] = {spec(access), spec(write)};
+    const timespec times[2] = {toTimespec(access), toTimespec(write)};
     ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), times, 0), 0);
 }
 #endif
