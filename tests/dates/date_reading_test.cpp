@@ -8,6 +8,7 @@
 #include "dates/date_text.h"
 #include "dates/errors.h"
 #include "platform/file_system.h"
+#include "dates/dates_test_support.h"
 #include "platform/utf.h"
 
 namespace kalvon {
@@ -16,32 +17,12 @@ namespace {
 // Every reading here happens "in" 2016, the year of the documented examples.
 constexpr int ThisYear = 2016;
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryMakeDateTime({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
-                                 static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(h),
-                                 static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s),
-                                 static_cast<std::uint16_t>(ms)},
-                                value));
-    return value;
-}
+using testing_support::At;
+using testing_support::UnitedStates;
 
 TDateTime TimeOnly(int h, int mi, int s = 0, int ms = 0) {
     return MakeTime(static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(mi),
                     static_cast<std::uint16_t>(s), static_cast<std::uint16_t>(ms));
-}
-
-TFormatSettings UnitedStates() {
-    TFormatSettings s;
-    s.DateSeparator = u'/';
-    s.TimeSeparator = u':';
-    s.DecimalSeparator = u'.';
-    s.ShortDateFormat = u"M/d/yyyy";
-    s.TimeAMString = u"AM";
-    s.TimePMString = u"PM";
-    s.ShortTimeFormat = u"h:mm AMPM";
-    s.LongTimeFormat = u"hh:mm:ss";
-    return s;
 }
 
 TFormatSettings German() {

@@ -4,35 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dates/dates_test_support.h"
 #include "platform/utf.h"
 
 namespace kalvon {
 namespace {
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryMakeDateTime({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
-                                 static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(h),
-                                 static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s),
-                                 static_cast<std::uint16_t>(ms)},
-                                value));
-    return value;
-}
-
-// English (United States) as Windows gives it, with the window's long time override.
-TFormatSettings UnitedStates() {
-    TFormatSettings s;
-    s.DateSeparator = u'/';
-    s.TimeSeparator = u':';
-    s.DecimalSeparator = u'.';
-    s.ShortDateFormat = u"M/d/yyyy";
-    s.LongDateFormat = u"dddd, MMMM d, yyyy";
-    s.TimeAMString = u"AM";
-    s.TimePMString = u"PM";
-    s.ShortTimeFormat = u"h:mm AMPM";
-    s.LongTimeFormat = u"hh:mm:ss";
-    return s;
-}
+using testing_support::At;
+using testing_support::UnitedStates;
 
 std::string Write(std::string_view format, TDateTime value,
                   const TFormatSettings& settings = UnitedStates()) {

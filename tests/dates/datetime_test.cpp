@@ -10,41 +10,19 @@
 
 #include "dates/errors.h"
 #include "dates/format_settings.h"
+#include "dates/dates_test_support.h"
 #include "platform/utf.h"
 
 namespace kalvon {
 namespace {
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryMakeDateTime({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
-                                 static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(h),
-                                 static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s),
-                                 static_cast<std::uint16_t>(ms)},
-                                value));
-    return value;
-}
-
-// Runs `action`, which must raise E, and returns the message it carried.
-template <typename E, typename F>
-std::string MessageOf(F action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return Utf16ToUtf8(e.Message());
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
+using testing_support::At;
+using testing_support::MessageOf;
 
 // Keeps the global locale record as it was around tests that change it.
 class WithLocaleFormats : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = LocaleFormats; }
-    void TearDown() override { LocaleFormats = saved_; }
-
 private:
-    TFormatSettings saved_;
+    testing_support::LocaleFormatsGuard guard_;
 };
 
 // --- Building values -----------------------------------------------------------------
@@ -200,12 +178,8 @@ struct RecodeFailure {
 };
 
 class RecodeFailures : public ::testing::TestWithParam<RecodeFailure> {
-protected:
-    void SetUp() override { saved_ = LocaleFormats; }
-    void TearDown() override { LocaleFormats = saved_; }
-
 private:
-    TFormatSettings saved_;
+    testing_support::LocaleFormatsGuard guard_;
 };
 
 TEST_P(RecodeFailures, NamePassedComponentsAsPassedAndKeptOnesAsTheValueHasThem) {

@@ -12,6 +12,7 @@
 
 #include "dates/errors.h"
 #include "dates/random_generator.h"
+#include "dates/dates_test_support.h"
 #include "platform/utf.h"
 
 namespace kalvon {
@@ -24,18 +25,9 @@ constexpr auto Hours = DateComponent::Hours;
 constexpr auto Minutes = DateComponent::Minutes;
 constexpr auto Seconds = DateComponent::Seconds;
 
-DateTimeParts Parts(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return {static_cast<std::uint16_t>(y),  static_cast<std::uint16_t>(mo),
-            static_cast<std::uint16_t>(d),  static_cast<std::uint16_t>(h),
-            static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s),
-            static_cast<std::uint16_t>(ms)};
-}
-
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryMakeDateTime(Parts(y, mo, d, h, mi, s, ms), value));
-    return value;
-}
+using testing_support::At;
+using testing_support::MessageOf;
+using testing_support::Parts;
 
 // The component fields as plain values; unchecked until Check is called.
 class FieldValues : public ComponentSettings {
@@ -123,18 +115,6 @@ public:
     int begins = 0;
     int writesOutsideUpdate = 0;
 };
-
-// Runs `pass`, which must raise E, and returns the message it carried.
-template <typename E, typename F>
-std::string MessageOf(F pass) {
-    try {
-        pass();
-    } catch (const E& e) {
-        return Utf16ToUtf8(e.Message());
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
 
 // --- The sequential schedule ------------------------------------------------------------
 
