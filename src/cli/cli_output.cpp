@@ -1,7 +1,7 @@
 #include "cli/cli_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <type_traits>
 
 namespace kalvon::cli {
 namespace {
@@ -49,6 +49,51 @@ std::size_t ColumnWidth(std::u16string_view text) {
     return width;
 }
 
+std::size_t ColumnWidth(std::string_view utf8) {
+    // Every byte but a continuation byte starts a code point.
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// A JSON string of a text already in UTF-8: only the quote, the backslash and control
+// characters need escaping.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendJsonString(std::string& out, std::u16string_view text) {
+    out += '"';
+    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
+        if (cp == u'"' || cp == u'\\') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else if (cp < 0x20 || unpaired) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(cp >> shift) & 0xF];
+        } else {
+            AppendCodePoint(out, cp);
+        }
+    });
+    out += '"';
+}
+
 // Collects output and hands it to the stream in large pieces, so a long list costs
 // neither a write per cell nor a copy of the whole output in memory.
 class ChunkedWriter {
@@ -73,33 +118,36 @@ private:
     std::string buffer_;
 };
 
-void AppendPadded(std::string& out, std::u16string_view text, std::size_t width) {
-    AppendUtf8(out, text);
+template <typename Text>
+void AppendPadded(std::string& out, Text text, std::size_t width) {
+    if constexpr (std::is_same_v<Text, std::string_view>) {
+        out += text;
+    } else {
+        AppendUtf8(out, text);
+    }
     out.append(width - std::min(width, ColumnWidth(text)), ' ');
 }
 
 void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
-    constexpr std::u16string_view Headers[3] = {u"Filename", u"Old date", u"New date"};
-    std::size_t nameWidth = ColumnWidth(Headers[0]);
-    std::size_t oldWidth = ColumnWidth(Headers[1]);
+    std::size_t nameWidth = ColumnWidth(std::string_view("Filename"));
+    std::size_t oldWidth = ColumnWidth(std::string_view("Old date"));
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         nameWidth = std::max(nameWidth, ColumnWidth(names[i]));
-        oldWidth = std::max(oldWidth, ColumnWidth(rows[i].oldText));
+        oldWidth = std::max(oldWidth, ColumnWidth(rows.OldText(i)));
     }
     std::string& out = writer.Buffer();
-    const auto line = [&](std::u16string_view name, std::u16string_view oldText,
-                          std::u16string_view newText) {
-        AppendPadded(out, name, nameWidth);
+    AppendPadded(out, std::string_view("Filename"), nameWidth);
+    out += "  ";
+    AppendPadded(out, std::string_view("Old date"), oldWidth);
+    out += "  New date\n";
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+        AppendPadded(out, std::u16string_view(names[i]), nameWidth);
         out += "  ";
-        AppendPadded(out, oldText, oldWidth);
+        AppendPadded(out, rows.OldText(i), oldWidth);
         out += "  ";
-        AppendUtf8(out, newText);
+        out += rows.NewText(i);
         out += '\n';
         writer.EndPiece();
-    };
-    line(Headers[0], Headers[1], Headers[2]);
-    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        line(names[i], rows[i].oldText, rows[i].newText);
     }
 }
 
@@ -109,9 +157,9 @@ void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows)
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendUtf8(out, names[i]);
         out += '\t';
-        AppendUtf8(out, rows[i].oldText);
+        out += rows.OldText(i);
         out += '\t';
-        AppendUtf8(out, rows[i].newText);
+        out += rows.NewText(i);
         out += '\n';
         writer.EndPiece();
     }
@@ -121,17 +169,16 @@ void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows
     std::string& out = writer.Buffer();
     out += '[';
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        const CliRows::Row& row = rows[i];
         out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
-        out += JsonString(names[i]);
+        AppendJsonString(out, std::u16string_view(names[i]));
         out += ", \"old\": ";
-        out += JsonString(row.oldText);
+        AppendJsonString(out, rows.OldText(i));
         out += ", \"new\": ";
-        out += JsonString(row.newText);
+        AppendJsonString(out, rows.NewText(i));
         out += ", \"old_iso\": \"";
-        out += IsoDateTime(row.oldValue);
+        out += IsoDateTime(rows.OldDateValue(i));
         out += "\", \"new_iso\": \"";
-        out += IsoDateTime(row.newValue);
+        out += IsoDateTime(rows.NewDateValue(i));
         out += "\"}";
         writer.EndPiece();
     }
@@ -177,21 +224,7 @@ std::string IsoDateTime(TDateTime value) {
 
 std::string JsonString(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
-        if (cp == u'"' || cp == u'\\') {
-            out += '\\';
-            out += static_cast<char>(cp);
-        } else if (cp < 0x20 || unpaired) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
-            out += escape;
-        } else {
-            AppendCodePoint(out, cp);
-        }
-    });
-    out += '"';
+    AppendJsonString(out, text);
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dates/preview_rows.h"
@@ -9,35 +12,63 @@
 
 namespace kalvon::cli {
 
-// The preview rows of a run without a window: plain structs in one vector.
+// The preview rows of a run without a window. A list may hold 100,000 files, so a row is
+// two values and two references into a pool of UTF-8 text (the form the output takes),
+// not two strings of their own: no allocation per text, and a third of the memory.
 class CliRows final : public PreviewRows {
 public:
-    struct Row {
-        TDateTime oldValue = 0;
-        TDateTime newValue = 0;
-        std::u16string oldText;
-        std::u16string newText;
-    };
-
     void Reserve(std::size_t count) { rows_.reserve(count); }
     // A row as the window adds it when the list is read: the old date in both columns.
-    void Add(TDateTime oldValue, std::u16string oldText);
+    void Add(TDateTime oldValue, std::u16string_view oldText);
 
-    const Row& operator[](std::size_t row) const { return rows_[row]; }
+    // The texts as UTF-8.
+    std::string_view OldText(std::size_t row) const { return pool_.View(rows_[row].oldText); }
+    std::string_view NewText(std::size_t row) const { return pool_.View(rows_[row].newText); }
 
     std::size_t RowCount() const override { return rows_.size(); }
     TDateTime OldDateValue(std::size_t row) const override { return rows_[row].oldValue; }
-    std::u16string OldDateText(std::size_t row) const override { return rows_[row].oldText; }
+    std::u16string OldDateText(std::size_t row) const override;
     void SetOldDate(std::size_t row, TDateTime value, std::u16string text) override;
     TDateTime NewDateValue(std::size_t row) const override { return rows_[row].newValue; }
-    std::u16string NewDateText(std::size_t row) const override { return rows_[row].newText; }
+    std::u16string NewDateText(std::size_t row) const override;
     void SetNewDate(std::size_t row, TDateTime value, std::u16string text) override;
     // Nothing repaints here.
     void BeginUpdate() override {}
     void EndUpdate() override {}
 
 private:
+    struct TextRef {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+
+    // Texts are only added: a replaced one stays in its block until the rows go, which
+    // costs little, since a run replaces each text at most twice.
+    class TextPool {
+    public:
+        TextRef Add(std::u16string_view text);
+        std::string_view View(TextRef ref) const {
+            return {blocks_[ref.block].get() + ref.offset, ref.length};
+        }
+
+    private:
+        static constexpr std::size_t BlockSize = 64 * 1024;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::size_t capacity_ = 0;  // of the last block
+        std::size_t used_ = 0;
+        std::string scratch_;
+    };
+
+    struct Row {
+        TDateTime oldValue = 0;
+        TDateTime newValue = 0;
+        TextRef oldText;
+        TextRef newText;
+    };
+
     std::vector<Row> rows_;
+    TextPool pool_;
 };
 
 // Base dates for a run without a window: nothing passes between reading the old dates

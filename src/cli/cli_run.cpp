@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_rows.h"
+#include "cli/fixed_offset_file_system.h"
 #include "dates/date_text.h"
 #include "dates/locale_formats.h"
 #include "dates/random_generator.h"
@@ -91,7 +92,7 @@ void ReadOldDates(FileList& entries, CliRows& rows, UserMessages& messages,
 }  // namespace
 
 int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,
-           platform::FileSystem& files) {
+           platform::FileSystem& system) {
     CliOptions options;
     try {
         options = ParseCliOptions(arguments);
@@ -122,6 +123,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitUsage;
     }
 
+    FixedOffsetFileSystem files(system);
     CliRows rows;
     ReadOldDates(entries, rows, messages, files);
     if (rows.RowCount() == 0) {
