@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake g++ make libgtest-dev googletest locales qt6-base-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 xvfb xauth
 )
 
 missing=()
