@@ -498,6 +498,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     Control* const control = watched == this ? nullptr : controlOf(watched);
     if (control == nullptr && watched != this) return false;
+    // A key a control left unhandled travels up to the window; the control's own filter
+    // has dealt with it already.
+    if (watched == this && QApplication::focusWidget() != nullptr && QApplication::focusWidget() != this) {
+        return false;
+    }
     switch (event->type()) {
         case QEvent::FocusIn:
             if (control != nullptr) {
