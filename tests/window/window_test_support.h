@@ -22,61 +22,10 @@
 #include "files/command_line.h"
 #include "platform/file_system.h"
 #include "platform/utf.h"
+#include "support/temp_folder.h"
 #include "window/setdate.h"
 
 namespace kalvon::testing {
-
-namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed with all it holds.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kalvon-window-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-        path_ = fs::canonical(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    std::u16string Name(std::u16string_view relative) const {
-        return (path_ / fs::path(std::u16string(relative))).u16string();
-    }
-    std::u16string Write(std::u16string_view relative, std::string_view bytes) const {
-        const fs::path p = path_ / fs::path(std::u16string(relative));
-        std::ofstream out(p, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p.u16string();
-    }
-
-private:
-    fs::path path_;
-};
-
-// Makes `path` the current directory for a scope, so listed names become relative to it.
-class ScopedCurrentDirectory {
-public:
-    explicit ScopedCurrentDirectory(const fs::path& path) : previous_(fs::current_path()) {
-        fs::current_path(path);
-    }
-    ~ScopedCurrentDirectory() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-
-private:
-    fs::path previous_;
-};
 
 // Dates as "2021-04-10 09:15:20" for the test's scope, whatever the machine's locale.
 class ScopedIsoFormats {
