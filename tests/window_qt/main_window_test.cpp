@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -355,6 +356,65 @@ TEST_F(QtWindowTest, CloseEndsTheEventLoop) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(services_.terminations, 1);
     EXPECT_TRUE(form_->Terminating());
+}
+
+}  // namespace
+}  // namespace kalvon
+
+namespace kalvon {
+namespace {
+
+TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleWithTheStylesIcon) {
+    Application();
+    QtWindowServices services;
+    services.SetTitle(u"Kalvon Viduv 1.1.4");
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    const auto show = [&](const std::u16string& text, MessageStyle style) {
+        Seen seen;
+        // The box waits for the user; this stands in for the user once it is open.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), box->icon()};
+            box->accept();
+        });
+        services.ShowMessageBox(text, style);
+        return seen;
+    };
+
+    const Seen error = show(u"Invalid date\r/tmp/a.txt", MessageStyle::IconError);
+    EXPECT_EQ(error.title, QStringLiteral("Kalvon Viduv 1.1.4"));
+    EXPECT_EQ(error.text, QStringLiteral("Invalid date\n/tmp/a.txt"));
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+
+    const Seen report = show(u"Error reading time of a.txt\r\rNo such file", MessageStyle::Ok);
+    EXPECT_EQ(report.text, QStringLiteral("Error reading time of a.txt\n\nNo such file"));
+    EXPECT_EQ(report.icon, QMessageBox::Information);
+}
+
+TEST(QtWindowStartTest, NoReadableFileReportsAndEndsTheLoopAsSoonAsItRuns) {
+    Application();
+    TempFolder folder;
+    const std::u16string missing = folder.Name(u"gone.txt");
+    const std::u16string listFile = folder.Write(u"list.txt", Utf16ToUtf8(missing) + "\n");
+    RecordingServices services;
+    TForm1 form(CommandLine{u"/usr/bin/kalvon", {listFile}}, services);
+    MainWindow window(form, services);
+    ASSERT_TRUE(form.FormCreate());
+    window.show();
+
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_NE(services.messages[0].text.find(u"gone.txt"), std::u16string::npos);
+    EXPECT_EQ(services.messages[1].text, u"No file could be added. Exiting.");
+    EXPECT_EQ(services.terminations, 1);
+    // The request was made before the loop ran; the loop ends at once when it does.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 }  // namespace
