@@ -327,6 +327,41 @@ TEST_F(Win32WindowTest, ListKeysLoadTheRowTheKeyWentDownOnAndCtrlUpMovesTheEntry
     EXPECT_EQ(Cell(2, 2), u"2021-04-05 09:15:23");
 }
 
+TEST_F(Win32WindowTest, AClickOnARowLoadsItsDate) {
+    Open();
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ::SendMessageW(List(), LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    ClickAt(List(), row.left + 5, (row.top + row.bottom) / 2);
+
+    EXPECT_EQ(SelectedRow(), 3);
+    EXPECT_EQ(StartFieldTexts(), u"2021 4 28 9 15 24 ");
+}
+
+TEST_F(Win32WindowTest, TabFollowsTheCheckedRowsAndLeavingAFieldLimitsItsNumber) {
+    Open();
+    Click(Form().HoursCheckBox);
+    ASSERT_EQ(::GetFocus(), Control(Form().HoursStartSpinEdit));
+    Type(u"99");
+
+    Key(VK_TAB);
+    EXPECT_EQ(::GetFocus(), Control(Form().HoursIncSpinEdit));
+    EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"23");
+    EXPECT_EQ(Cell(0, 2), u"2021-04-10 23:15:21");
+    // The other rows' fields are no tab stops: next comes Start.
+    Key(VK_TAB);
+    EXPECT_EQ(::GetFocus(), Control(Form().StartButton));
+}
+
+TEST_F(Win32WindowTest, ChangedSettingsReloadTheLocaleFormats) {
+    Open();
+    for (const UINT message : {static_cast<UINT>(WM_SETTINGCHANGE), ::RegisterWindowMessageW(L"TaskbarCreated")}) {
+        LocaleFormats.ShortDateFormat = u"yyyy/mm/dd";
+        ::SendMessageW(window_->Handle(), message, 0, reinterpret_cast<LPARAM>(L"intl"));
+        EXPECT_NE(LocaleFormats.ShortDateFormat, u"yyyy/mm/dd") << message;
+    }
+}
+
 TEST_F(Win32WindowTest, SpinArrowStepsOnReleaseAndTakesTheFocusOnlyAsATabStop) {
     Open();
     const HWND arrows = window_->SpinArrowsWindow(Form().HoursStartSpinEdit);
