@@ -341,6 +341,38 @@ TEST_F(QtWindowTest, ArrowButtonsStepAFieldOutsideTheTabOrderWithoutTakingTheFoc
     EXPECT_EQ(months->editor()->text(), QStringLiteral("1"));
 }
 
+TEST_F(QtWindowTest, ALetterTypedOnAButtonIsAnAcceleratorAndInAFieldIsRefused) {
+    // Shift+Tab from the list reaches Close, a button: there a plain d checks Days.
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window_->WidgetOf(form_->Close));
+    Type(QStringLiteral("d"));
+    EXPECT_TRUE(WidgetOf<QCheckBox>(form_->DaysCheckBox)->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), Editor(form_->DaysStartSpinEdit));
+
+    // In a field the letter is refused; the box stays checked.
+    Type(QStringLiteral("d"));
+    EXPECT_EQ(services_.beeps, 1);
+    EXPECT_TRUE(form_->DaysCheckBox.Checked());
+    EXPECT_FALSE(form_->HoursCheckBox.Checked());
+}
+
+TEST_F(QtWindowTest, ADigitClickedIntoAnUncheckedIncrementChecksItsRowAndMovesToTheStartField) {
+    QLineEdit* monthsIncrement = Editor(form_->MonthsIncSpinEdit);
+    QTest::mouseClick(monthsIncrement, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), monthsIncrement);
+    // A click places the caret; it selects nothing.
+    EXPECT_FALSE(monthsIncrement->hasSelectedText());
+    Type(QStringLiteral("5"));
+
+    EXPECT_TRUE(WidgetOf<QCheckBox>(form_->MonthsCheckBox)->isChecked());
+    QLineEdit* monthsStart = Editor(form_->MonthsStartSpinEdit);
+    EXPECT_EQ(QApplication::focusWidget(), monthsStart);
+    EXPECT_EQ(monthsStart->selectedText(), QStringLiteral("3"));
+    // 15 was out of range when the field lost the focus.
+    EXPECT_EQ(monthsIncrement->text(), QStringLiteral("12"));
+    EXPECT_EQ(Column(2), QStringLiteral("2021-03-04 10:20:30|2023-03-15 08:05:09|2025-03-31 23:59:58"));
+}
+
 TEST_F(QtWindowTest, CloseEndsTheEventLoop) {
     bool closed = false;
     QTimer::singleShot(0, window_.get(), [&] {
