@@ -188,9 +188,27 @@ void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows
 }  // namespace
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
-    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
-        AppendCodePoint(out, unpaired ? char32_t{0xFFFD} : cp);
-    });
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII, nearly all of a date text and of most names, go unit for byte.
+        std::size_t end = i;
+        while (end < text.size() && text[end] < 0x80) ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
+                           text.begin() + static_cast<std::ptrdiff_t>(end), out.begin() + static_cast<std::ptrdiff_t>(at),
+                           [](char16_t c) { return static_cast<char>(c); });
+            i = end;
+            continue;
+        }
+        // One character beyond ASCII: up to the next ASCII unit.
+        while (end < text.size() && text[end] >= 0x80) ++end;
+        ForEachCodePoint(text.substr(i, end - i), [&](char32_t cp, bool unpaired) {
+            AppendCodePoint(out, unpaired ? char32_t{0xFFFD} : cp);
+        });
+        i = end;
+    }
 }
 
 std::string IsoDateTime(TDateTime value) {
