@@ -373,6 +373,15 @@ TEST_F(QtWindowTest, ADigitClickedIntoAnUncheckedIncrementChecksItsRowAndMovesTo
     EXPECT_EQ(Column(2), QStringLiteral("2021-03-04 10:20:30|2023-03-15 08:05:09|2025-03-31 23:59:58"));
 }
 
+TEST_F(QtWindowTest, ALocaleChangeReadsTheLocaleFormatsAgain) {
+    ASSERT_EQ(LocaleFormats.ShortDateFormat, u"yyyy/mm/dd");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(window_.get(), &change);
+    // The pinned test formats are gone: the environment's locale was read.
+    EXPECT_NE(LocaleFormats.ShortDateFormat, u"yyyy/mm/dd");
+    EXPECT_TRUE(services_.messages.empty());
+}
+
 TEST_F(QtWindowTest, CloseEndsTheEventLoop) {
     bool closed = false;
     QTimer::singleShot(0, window_.get(), [&] {
