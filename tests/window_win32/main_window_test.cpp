@@ -377,10 +377,20 @@ TEST_F(Win32WindowTest, SpinArrowStepsOnReleaseAndTakesTheFocusOnlyAsATabStop) {
     EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"10");
     EXPECT_EQ(::GetFocus(), List());
 
+    // Held down, each tick of the repeat timer steps, and the release steps once more.
+    ::PostMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 2));
+    Pump();
+    ::SendMessageW(arrows, WM_TIMER, 1, 0);
+    ::SendMessageW(arrows, WM_TIMER, 1, 0);
+    EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"12");
+    ::PostMessageW(arrows, WM_LBUTTONUP, 0, MAKELPARAM(x, 2));
+    Pump();
+    EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"13");
+
     Click(Form().HoursCheckBox);
     Click(Form().cbLastWrite);  // the focus goes elsewhere
     ClickAt(arrows, x, rect.bottom - 2);
-    EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"9");
+    EXPECT_EQ(WindowText(Control(Form().HoursStartSpinEdit)), u"12");
     EXPECT_EQ(::GetFocus(), Control(Form().HoursStartSpinEdit));
 }
 
@@ -423,6 +433,14 @@ TEST_F(Win32WindowTest, TimestampBoxesEnableStartAndPlainLettersActOnButtons) {
     ASSERT_EQ(::GetFocus(), Control(Form().cbLastAccess));
     Type(u"o");
     EXPECT_EQ(::SendMessageW(Control(Form().MonthsCheckBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // The label's accelerator focuses the list; the one of Auto updating is no accelerator.
+    Accelerator(u'w');
+    EXPECT_EQ(::GetFocus(), List());
+    Click(Form().cbLastAccess);
+    Type(u"u");
+    EXPECT_EQ(::GetFocus(), Control(Form().cbLastAccess));
+    EXPECT_EQ(WindowText(Control(Form().AutoupdatingLabel)), u"Auto updating: OFF");
 }
 
 TEST_F(Win32WindowTest, AnErrorInAHandlerIsReportedAndTheWindowGoesOn) {

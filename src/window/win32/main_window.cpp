@@ -493,6 +493,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (HWND control = ControlWindow(*form_->ActiveControl()); control != nullptr) ::SetFocus(control);
             }
             return 0;
+        case WM_NEXTDLGCTL:
+            OnNextDialogControl(wParam, lParam);
+            return 0;
         case WM_SETTINGCHANGE:
             OnSettingChange();
             break;
@@ -732,6 +735,25 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
+}
+
+// The dialog manager moves the focus with this message, as for a dialog: a label's
+// accelerator names the label, then asks for the control after it.
+void MainWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+    HWND target = nullptr;
+    if (LOWORD(lParam) != 0) {
+        target = reinterpret_cast<HWND>(wParam);
+        if ((::GetWindowLongPtrW(target, GWL_STYLE) & WS_TABSTOP) == 0) {
+            // A label takes no focus; it is where the next step starts from.
+            nextControlFrom_ = target;
+            return;
+        }
+    } else {
+        const HWND from = nextControlFrom_ != nullptr ? nextControlFrom_ : ::GetFocus();
+        target = ::GetNextDlgTabItem(hwnd_, from, wParam != 0);
+    }
+    nextControlFrom_ = nullptr;
+    if (target != nullptr) ::SetFocus(target);
 }
 
 void MainWindow::OnSettingChange() {
@@ -995,6 +1017,8 @@ void MainWindow::UpdateFont() {
     charWidths_.clear();
     columnTextWidths_ = {};
     if (form_ && form_->PreviewListView.RowCount() > 0) FitColumns(0, form_->PreviewListView.RowCount() - 1, true);
+    // The command label draws itself with this font.
+    if (hwnd_ != nullptr) ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 // Each column as wide as its widest text (the header's included), measured in the list's

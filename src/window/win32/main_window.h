@@ -89,6 +89,7 @@ private:
     LRESULT OnNotify(const NMHDR& header);
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
     void OnSettingChange();
     void ProcessMessage(MSG& message);
 
@@ -130,6 +131,7 @@ private:
     bool writingSelection_ = false;
     bool readingSelection_ = false;
     HWND mouseFocusTarget_ = nullptr;
+    HWND nextControlFrom_ = nullptr;
 
     // Text widths per UTF-16 code unit in the list's font, filled as met; the widest text
     // of each column, in pixels.
