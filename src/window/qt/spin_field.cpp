@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace kalvon {
 namespace {
