@@ -309,8 +309,10 @@ bool MainWindow::Create() {
         ThrowLastError("CreateWindowEx");
     }
     dpi_ = WindowDpi(hwnd_);
+    layoutScale_ = dpi_;
     UpdateFont();
     CreateControls();
+    layoutScale_ = FittingScale();
     const WindowSize built = BuiltSize();
     ::SetWindowPos(hwnd_, nullptr, 0, 0, built.width, built.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
@@ -730,6 +732,7 @@ void MainWindow::OnGetDispInfo(NMLVDISPINFOW& info) {
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi != 0 ? dpi : dpi_;
     UpdateFont();
+    layoutScale_ = FittingScale();
     // The smallest size stays the design's, now at the new DPI.
     if (minimum_.width > 0) minimum_ = BuiltSize();
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -1005,7 +1008,7 @@ void MainWindow::Layout() {
 // text size for this DPI.
 void MainWindow::UpdateFont() {
     LOGFONTW face = NonClientMetrics(dpi_).lfMessageFont;
-    face.lfHeight = -Scale(DesignFontHeight);
+    face.lfHeight = -::MulDiv(DesignFontHeight, static_cast<int>(dpi_), TForm1::DesignPixelsPerInch);
     face.lfWidth = 0;
     HFONT font = ::CreateFontIndirectW(&face);
     if (font == nullptr) return;
@@ -1064,7 +1067,50 @@ void MainWindow::FitColumns(std::size_t first, std::size_t last, bool all) {
 }
 
 int MainWindow::Scale(int designPixels) const {
-    return ::MulDiv(designPixels, static_cast<int>(dpi_), TForm1::DesignPixelsPerInch);
+    return ::MulDiv(designPixels, static_cast<int>(layoutScale_), TForm1::DesignPixelsPerInch);
+}
+
+// The design scales with the DPI, and further where a caption in this font would not fit
+// its control: the design's widths were measured in "MS Sans Serif", and a wider face
+// would otherwise clip captions. Returns the pixels per design inch.
+UINT MainWindow::FittingScale() const {
+    int scale = static_cast<int>(dpi_);
+    HDC dc = ::GetDC(hwnd_);
+    const HGDIOBJ previousFont = ::SelectObject(dc, font_);
+    const auto atDpi = [&](int pixelsAt96) { return ::MulDiv(pixelsAt96, static_cast<int>(dpi_), 96); };
+    const auto fit = [&](std::u16string_view caption, int designWidth, int extraPixels) {
+        RECT text{};
+        ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(caption.data()), static_cast<int>(caption.size()), &text,
+                    DT_CALCRECT | DT_SINGLELINE);
+        const int needed = text.right + extraPixels;
+        if (designWidth > 0) {
+            scale = std::max(scale, (needed * TForm1::DesignPixelsPerInch + designWidth - 1) / designWidth);
+        }
+    };
+    for (const ControlView& view : views_) {
+        const int width = view.model->Bounds().width;
+        switch (view.kind) {
+            case Kind::Label:
+                fit(static_cast<const Label*>(view.model)->Caption(), width + DesignLabelOverrun, 0);
+                break;
+            case Kind::CommandLabel:
+                fit(AutoUpdatingOnCaption, width, 0);
+                fit(AutoUpdatingOffCaption, width, 0);
+                break;
+            case Kind::CheckBox:
+                // The box and the gap after it.
+                fit(static_cast<const CheckBox*>(view.model)->Caption(), width, atDpi(20));
+                break;
+            case Kind::Button:
+                fit(static_cast<const Button*>(view.model)->Caption(), width, atDpi(12));
+                break;
+            default:
+                break;
+        }
+    }
+    ::SelectObject(dc, previousFont);
+    ::ReleaseDC(hwnd_, dc);
+    return static_cast<UINT>(scale);
 }
 
 MainWindow::ControlView* MainWindow::ViewOf(const Control& control) {

@@ -54,6 +54,7 @@ public:
     // The arrow buttons beside a spin edit's field.
     HWND SpinArrowsWindow(const SpinEdit& spinEdit) const;
     UINT Dpi() const { return dpi_; }
+    UINT LayoutScale() const { return layoutScale_; }
 
     // WindowServices
     void ShowMessageBox(const std::u16string& text, MessageStyle style) override;
@@ -105,6 +106,7 @@ private:
     void UpdateFont();
     void FitColumns(std::size_t first, std::size_t last, bool all);
     int Scale(int designPixels) const;
+    UINT FittingScale() const;
     ControlView* ViewOf(const Control& control);
     const ControlView* ViewOf(const Control& control) const;
     ControlView* ViewOfId(int id);
@@ -117,6 +119,8 @@ private:
     HWND ownerStandIn_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
+    // Pixels per design inch: the DPI, or more where the font's captions need it.
+    UINT layoutScale_ = 96;
     UINT taskbarCreated_ = 0;
     std::u16string title_;
     WindowSize minimum_;
