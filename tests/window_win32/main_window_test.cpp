@@ -272,8 +272,9 @@ TEST_F(Win32WindowTest, CheckingDaysFillsNewDatesAndTypingReplacesTheSelectedSta
                                                       u"2021-04-14 09:15:25"}));
 
     Type(u"2x5");
+    Key(VK_RETURN);
     EXPECT_EQ(WindowText(daysStart), u"25");
-    EXPECT_EQ(beeps_, 1);
+    EXPECT_EQ(beeps_, 2);
     EXPECT_EQ(Column(2), (std::vector<std::u16string>{u"2021-04-25 09:15:21", u"2021-04-26 09:15:22",
                                                       u"2021-04-27 09:15:23", u"2021-04-28 09:15:24",
                                                       u"2021-04-29 09:15:25"}));

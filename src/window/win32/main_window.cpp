@@ -558,6 +558,15 @@ LRESULT MainWindow::HandleControlMessage(ControlView& view, UINT message, WPARAM
         case WM_KILLFOCUS:
             if (view.kind == Kind::SpinEdit) PullSelection(view);
             break;
+        case WM_GETDLGCODE:
+            // Enter is the field's to refuse (there is no default button to press).
+            if (view.kind == Kind::SpinEdit && lParam != 0) {
+                const auto* pending = reinterpret_cast<const MSG*>(lParam);
+                if (pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) {
+                    return ::DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTMESSAGE;
+                }
+            }
+            break;
         case WM_CHAR:
             if (view.kind == Kind::SpinEdit) {
                 const auto character = static_cast<char16_t>(wParam);
