@@ -494,6 +494,29 @@ TEST_F(Win32WindowTest, CloseEndsTheMessageLoop) {
     ::PostMessageW(Control(Form().Close), BM_CLICK, 0, 0);
     EXPECT_FALSE(Pump());
     EXPECT_EQ(window_->Run(), 0);
+    EXPECT_TRUE(Form().FileList().empty());
+}
+
+TEST_F(Win32WindowTest, ClosingByTheTitleBarEndsTheMessageLoop) {
+    Open();
+    ::PostMessageW(window_->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(window_->Handle(), nullptr);
+    EXPECT_TRUE(Form().FileList().empty());
+}
+
+TEST_F(Win32WindowTest, WhenNoFileCanBeReadTheWindowNeverShowsAndTheLoopEnds) {
+    const std::u16string list = folder_.Name(u"missing.txt");
+    std::ofstream(fs::path(list), std::ios::binary) << Utf16ToUtf8(folder_.Name(u"gone-1.txt")) << "\r\n"
+                                                      << Utf16ToUtf8(folder_.Name(u"gone-2.txt")) << "\r\n";
+    window_ = std::make_unique<MainWindow>(CommandLine{u"kalvon.exe", {list}}, Hooks());
+    ASSERT_TRUE(window_->Create());
+    window_->Show();
+
+    EXPECT_FALSE(::IsWindowVisible(window_->Handle()));
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[2].text, NoFileAddedMessage);
+    EXPECT_FALSE(Pump());
 }
 
 }  // namespace
