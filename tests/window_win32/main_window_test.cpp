@@ -326,6 +326,10 @@ TEST_F(Win32WindowTest, ListKeysLoadTheRowTheKeyWentDownOnAndCtrlUpMovesTheEntry
     // The new dates stay with the positions.
     EXPECT_EQ(Cell(1, 2), u"2021-04-20 09:15:22");
     EXPECT_EQ(Cell(2, 2), u"2021-04-05 09:15:23");
+
+    // A letter typed into the list jumps to no row.
+    Type(u"r");
+    EXPECT_EQ(SelectedRow(), 1);
 }
 
 TEST_F(Win32WindowTest, AClickOnARowLoadsItsDate) {
