@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
 #include "platform/utf.h"
+#include "support/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -38,36 +37,18 @@ inline constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000LL;
 // folder's life (the list names files relative to it), removed with all it holds.
 class TempFolder {
 public:
-    TempFolder() : previous_(fs::current_path()) {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kalvon-cli-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-        path_ = fs::canonical(path_);
-        fs::current_path(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempFolder() : current_(folder_.Path()) {}
 
-    const fs::path& Path() const { return path_; }
+    const fs::path& Path() const { return folder_.Path(); }
 
     // Writes `bytes` to the file `name` (relative to the folder) and returns its path.
     fs::path Write(const std::string& name, std::string_view bytes = {}) const {
-        const fs::path p = path_ / fs::path(std::u8string(name.begin(), name.end()));
-        std::ofstream out(p, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p;
+        return testing::ToPath(folder_.Write(Utf8ToUtf16(name), bytes));
     }
 
 private:
-    fs::path previous_;
-    fs::path path_;
+    testing::TempFolder folder_;
+    testing::ScopedCurrentDirectory current_;  // left before the folder is removed
 };
 
 struct FileTimes {
