@@ -5,7 +5,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_rows.h"
-#include "cli/fixed_offset_file_system.h"
 #include "dates/date_text.h"
 #include "dates/locale_formats.h"
 #include "dates/random_generator.h"
@@ -92,7 +91,7 @@ void ReadOldDates(FileList& entries, CliRows& rows, UserMessages& messages,
 }  // namespace
 
 int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,
-           platform::FileSystem& system) {
+           platform::FileSystem& files) {
     CliOptions options;
     try {
         options = ParseCliOptions(arguments);
@@ -123,7 +122,9 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitUsage;
     }
 
-    FixedOffsetFileSystem files(system);
+    // A run is one pass: every date it reads and writes uses the offset in force at its
+    // start, taken once.
+    const platform::LocalOffsetPass pass(files);
     CliRows rows;
     ReadOldDates(entries, rows, messages, files);
     if (rows.RowCount() == 0) {

@@ -10,11 +10,12 @@ namespace kalvon {
 
 // The schedule's base dates taken from the listed files themselves: each entry's current
 // last-write time, read again at every pass, or today at midnight when it cannot be read.
+// One object serves one pass, and the local offset is taken once for it.
 class FileBaseDates final : public BaseDates {
 public:
     explicit FileBaseDates(const FileList& entries,
                            platform::FileSystem& files = platform::SystemFileSystem())
-        : entries_(entries), files_(files) {}
+        : entries_(entries), files_(files), pass_(files) {}
 
     std::size_t EntryCount() const override { return entries_.size(); }
     TDateTime BaseDate(std::size_t entry) const override {
@@ -24,6 +25,7 @@ public:
 private:
     const FileList& entries_;
     platform::FileSystem& files_;
+    platform::LocalOffsetPass pass_;
 };
 
 }  // namespace kalvon

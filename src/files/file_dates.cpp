@@ -164,6 +164,7 @@ TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
 
 void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, FileSystem& files) {
+    const platform::LocalOffsetPass pass(files);
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
@@ -196,6 +197,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
 void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
                      const TFormatSettings& settings, FileSystem& files) {
     PreviewRowsUpdate update(rows);
+    const platform::LocalOffsetPass pass(files);
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];

@@ -110,6 +110,24 @@ public:
     // The last-write time of the directory entry that `name` finds, without opening the
     // file (FindFirstFileW); false when there is none.
     virtual bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) = 0;
+
+    // A pass over the list takes the local clock's offset once: between BeginPass and its
+    // EndPass, FileTimeToLocal and LocalToFileTime use the offset in force at the
+    // outermost BeginPass. Passes nest. A system whose conversions are cheap ignores them.
+    virtual void BeginPass() {}
+    virtual void EndPass() {}
+};
+
+// One pass over the list (see FileSystem::BeginPass), for the scope of this object.
+class LocalOffsetPass {
+public:
+    explicit LocalOffsetPass(FileSystem& files) : files_(files) { files_.BeginPass(); }
+    ~LocalOffsetPass() { files_.EndPass(); }
+    LocalOffsetPass(const LocalOffsetPass&) = delete;
+    LocalOffsetPass& operator=(const LocalOffsetPass&) = delete;
+
+private:
+    FileSystem& files_;
 };
 
 // The real file system of the running process.

@@ -199,7 +199,8 @@ TEST_F(CliRun, NoFileLeftEndsWithTheWindowsMessage) {
     EXPECT_EQ(Lines(r.err).back(), "No file could be added. Exiting.");
 }
 
-// Fails SetTimes for one file; everything else goes to the system.
+// Fails SetTimes for one file; everything else goes to the system. Counts the passes and
+// the local conversions made outside one.
 class FailingSetTimes final : public platform::FileSystem {
 public:
     explicit FailingSetTimes(std::u16string name) : failing_(std::move(name)) {}
@@ -220,10 +221,20 @@ public:
         return real_.SetTimes(h, c, a, w);
     }
     platform::CallResult FileTimeToLocal(platform::FileTime u, platform::FileTime& l) override {
+        if (passDepth_ == 0) ++conversionsOutsidePass;
         return real_.FileTimeToLocal(u, l);
     }
     platform::CallResult LocalToFileTime(platform::FileTime l, platform::FileTime& u) override {
+        if (passDepth_ == 0) ++conversionsOutsidePass;
         return real_.LocalToFileTime(l, u);
+    }
+    void BeginPass() override {
+        if (passDepth_++ == 0) ++outerPasses;
+        real_.BeginPass();
+    }
+    void EndPass() override {
+        --passDepth_;
+        real_.EndPass();
     }
     platform::CallResult FileTimeToCalendar(platform::FileTime t, SystemTime& c) override {
         return real_.FileTimeToCalendar(t, c);
@@ -235,7 +246,11 @@ public:
         return real_.FindLastWriteTime(name, w);
     }
 
+    int outerPasses = 0;
+    int conversionsOutsidePass = 0;
+
 private:
+    int passDepth_ = 0;
     platform::FileSystem& real_ = platform::SystemFileSystem();
     std::map<platform::FileHandle, std::u16string> names_;
     std::u16string failing_;
@@ -250,6 +265,15 @@ TEST_F(DatedFiles, AFileThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(Lines(r.out).at(2), "b.txt\t29.02.2016 23:59:59\t01.02.2016 23:59:59");
     EXPECT_EQ(Times("b.txt").lastWrite, Written(LocalTicks(2016, 2, 29, 23, 59, 59)));
     EXPECT_EQ(Times("c.txt").lastWrite, Written(LocalTicks(2016, 12, 1, 0, 0, 1)));
+}
+
+// Reading, writing and reading back all take the one offset the run found at its start.
+TEST_F(DatedFiles, ARunTakesTheLocalOffsetOnce) {
+    FailingSetTimes files(u"none of the listed");
+    const RunResult r = Run({"list.txt", "-D", "1,0", "--apply"}, files);
+    EXPECT_EQ(r.status, ExitDone) << r.err;
+    EXPECT_EQ(files.outerPasses, 1);
+    EXPECT_EQ(files.conversionsOutsidePass, 0);
 }
 
 TEST_F(CliRun, ExitStatusesOfTheCommandLineItself) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "files/file_base_dates.h"
 #include "files/file_list.h"
 #include "files/system_error.h"
 #include "files_test_support.h"
@@ -20,6 +21,7 @@ namespace kalvon {
 namespace {
 
 using testing::FaultableFileSystem;
+using testing::FakeRow;
 using testing::LocalDate;
 using testing::ReadBytes;
 using testing::ReadTimesByName;
@@ -263,6 +265,29 @@ TEST_F(FileDatesTest, StartRedatesWinterAndSummerByTheOffsetInForceNowAndRereads
     EXPECT_EQ(rows.rows[0].newText, u"winter text");
     EXPECT_EQ(rows.batches, 1);
     EXPECT_EQ(rows.depth, 0);
+}
+
+// Each of Start's halves and each schedule pass over the files takes the local offset once,
+// not at every file.
+TEST_F(FileDatesTest, StartAndASchedulePassConvertEveryDateInsideOnePass) {
+    class NothingChecked final : public ComponentSettings {
+    public:
+        bool IsChecked(DateComponent) const override { return false; }
+        std::int32_t StartValue(DateComponent) const override { return 0; }
+        std::int32_t IncrementValue(DateComponent) const override { return 0; }
+    };
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt"}) {
+        AddFile(name, LocalDate(2023, 1, 15, 10, 0, 0));
+    }
+    FaultableFileSystem files;
+    Start(TimestampChoice{}, files);
+    EXPECT_EQ(files.passes, 2);
+    RecomputeNewDates(FileBaseDates(entries, files), NothingChecked(), rows, true);
+    EXPECT_EQ(files.passes, 3);
+    EXPECT_EQ(files.passDepth, 0);
+    EXPECT_EQ(files.conversionsOutsidePass, 0);
+    EXPECT_TRUE(messages.shown.empty());
+    for (const FakeRow& row : rows.rows) EXPECT_EQ(row.newValue, LocalDate(2023, 1, 15, 10, 0, 0));
 }
 
 TEST_F(FileDatesTest, StartWritesTheValueRoundedToTheMillisecondAndCutToTheSecond) {

@@ -117,6 +117,41 @@ TEST(LocalFileTime, ConvertsBothWaysByOneOffset) {
     EXPECT_EQ(back, summer);
 }
 
+#ifndef _WIN32
+// A pass takes the offset in force at its start and keeps it, whatever happens to the zone
+// meanwhile; outside a pass, and at the next pass, the offset in force then counts.
+TEST(LocalFileTime, APassKeepsTheOffsetOfItsStart) {
+    platform::FileSystem& files = SystemFileSystem();
+    testing::ScopedTimeZone zone("XST-3");
+    constexpr FileTime Hour = 3600ULL * 10000000;
+    const FileTime t = UnixTicks(1673776800);  // 2023-01-15 10:00:00 UTC
+    FileTime local = 0;
+    FileTime utc = 0;
+    {
+        platform::LocalOffsetPass pass(files);
+        testing::ScopedTimeZone moved("XST-5");
+        {
+            platform::LocalOffsetPass inner(files);
+            ASSERT_TRUE(files.FileTimeToLocal(t, local));
+            EXPECT_EQ(local, t + 3 * Hour);
+        }
+        ASSERT_TRUE(files.LocalToFileTime(t + 3 * Hour, utc));
+        EXPECT_EQ(utc, t);
+        {
+            platform::LocalOffsetPass next(files);
+        }
+        ASSERT_TRUE(files.FileTimeToLocal(t, local));
+        EXPECT_EQ(local, t + 3 * Hour) << "a nested pass leaves the outer one's offset";
+    }
+    testing::ScopedTimeZone moved("XST-5");
+    ASSERT_TRUE(files.FileTimeToLocal(t, local));
+    EXPECT_EQ(local, t + 5 * Hour);
+    platform::LocalOffsetPass pass(files);
+    ASSERT_TRUE(files.LocalToFileTime(t + 5 * Hour, utc));
+    EXPECT_EQ(utc, t);
+}
+#endif
+
 // Times keep their 100-ns ticks through reading and writing, and a handle that is opened
 // for exclusive writing can read them.
 TEST(FileTimes, KeepTheirTicksThroughEveryOpenMode) {

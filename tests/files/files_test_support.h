@@ -148,11 +148,22 @@ public:
         return real_.SetTimes(handle, c, a, w);
     }
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
+        if (passDepth == 0) ++conversionsOutsidePass;
         if (toLocalError) return CallResult::Failure(*toLocalError);
         return real_.FileTimeToLocal(utc, local);
     }
     CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
+        if (passDepth == 0) ++conversionsOutsidePass;
         return real_.LocalToFileTime(local, utc);
+    }
+    void BeginPass() override {
+        ++passDepth;
+        ++passes;
+        real_.BeginPass();
+    }
+    void EndPass() override {
+        --passDepth;
+        real_.EndPass();
     }
     CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
         if (toCalendarError) return CallResult::Failure(*toCalendarError);
@@ -175,6 +186,9 @@ public:
     std::optional<FileTime> lastWriteOverride;
     int openHandles = 0;
     int setTimesCalls = 0;
+    int passDepth = 0;
+    int passes = 0;
+    int conversionsOutsidePass = 0;
 
 private:
     platform::FileSystem& real_ = platform::SystemFileSystem();

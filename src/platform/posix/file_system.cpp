@@ -178,11 +178,19 @@ public:
     }
 
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
-        return ShiftFileTime(utc, UtcOffsetNow(), local);
+        return ShiftFileTime(utc, Offset(), local);
     }
 
     CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
-        return ShiftFileTime(local, -UtcOffsetNow(), utc);
+        return ShiftFileTime(local, -Offset(), utc);
+    }
+
+    // With TZ unset, asking the C library means a stat of /etc/localtime: a pass asks once.
+    void BeginPass() override {
+        if (passDepth_++ == 0) passOffset_ = UtcOffsetNow();
+    }
+    void EndPass() override {
+        if (passDepth_ > 0) --passDepth_;
     }
 
     CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
@@ -225,6 +233,13 @@ public:
         if (::lstat(NativeName(name).c_str(), &st) != 0) return false;
         return ToFileTime(st.st_mtim, lastWrite);
     }
+
+private:
+    // The offset of the pass in progress, or the one in force now outside a pass.
+    std::int64_t Offset() const { return passDepth_ > 0 ? passOffset_ : UtcOffsetNow(); }
+
+    int passDepth_ = 0;
+    std::int64_t passOffset_ = 0;
 };
 
 // The C.UTF-8 locale for case mapping of the whole Unicode range, made once.
