@@ -108,12 +108,12 @@ inline FileTimes ReadTimes(const fs::path& p) {
 }
 
 inline void SetTimes(const fs::path& p, std::int64_t access, std::int64_t write) {
-    const auto spec = [](std::int64_t ticks) {
+    const auto toTimespec = [](std::int64_t ticks) {
         const std::int64_t unix = ticks - TicksFrom1601To1970;
         return timespec{static_cast<time_t>(unix / TicksPerSecond),
                         static_cast<long>(unix % TicksPerSecond * 100)};
     };
-    const timespec times[2] = {spec(access), spec(write)};
+    const timespec times[2] = {toTimespec(access), toTimespec(write)};
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
 }
 
