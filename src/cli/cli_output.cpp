@@ -3,29 +3,13 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "platform/utf.h"
+
 namespace kalvon::cli {
 namespace {
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Calls `emit` with each code point of `text`, or with the unpaired surrogate itself
 // (second argument true) where there is none.
@@ -88,7 +72,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
             out += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(cp >> shift) & 0xF];
         } else {
-            AppendCodePoint(out, cp);
+            AppendUtf8CodePoint(out, cp);
         }
     });
     out += '"';
@@ -186,30 +170,6 @@ void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, std::u16string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Runs of ASCII, nearly all of a date text and of most names, go unit for byte.
-        std::size_t end = i;
-        while (end < text.size() && text[end] < 0x80) ++end;
-        if (end > i) {
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
-                           text.begin() + static_cast<std::ptrdiff_t>(end), out.begin() + static_cast<std::ptrdiff_t>(at),
-                           [](char16_t c) { return static_cast<char>(c); });
-            i = end;
-            continue;
-        }
-        // One character beyond ASCII: up to the next ASCII unit.
-        while (end < text.size() && text[end] >= 0x80) ++end;
-        ForEachCodePoint(text.substr(i, end - i), [&](char32_t cp, bool unpaired) {
-            AppendCodePoint(out, unpaired ? char32_t{0xFFFD} : cp);
-        });
-        i = end;
-    }
-}
 
 std::string IsoDateTime(TDateTime value) {
     const DateTimeParts p = SplitDateTime(value);

@@ -10,9 +10,6 @@
 
 namespace kalvon::cli {
 
-// UTF-8 of a UTF-16 text appended to `out`; an unpaired surrogate becomes U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view text);
-
 // A date-time value as ISO 8601 to the second, 2016-12-04T09:05:03: rounded to the
 // millisecond and then cut to the whole second, as a file receives it.
 std::string IsoDateTime(TDateTime value);

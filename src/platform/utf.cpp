@@ -7,7 +7,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, char32_t c) {
+}  // namespace
+
+void AppendUtf8CodePoint(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -25,6 +27,8 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+namespace {
+
 void AppendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
@@ -37,10 +41,19 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 
 }  // namespace
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII, nearly all of a date text and of most names, go unit for byte.
+        std::size_t end = i;
+        while (end < text.size() && text[end] < 0x80) ++end;
+        if (end > i) {
+            out.append(end - i, '\0');
+            char* to = out.data() + out.size() - (end - i);
+            for (std::size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
+            i = end;
+            continue;
+        }
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
@@ -49,8 +62,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacement;
         }
-        AppendUtf8(out, c);
+        AppendUtf8CodePoint(out, c);
+        ++i;
     }
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendUtf8(out, text);
     return out;
 }
 

@@ -9,6 +9,10 @@ namespace kalvon {
 // file names). An unpaired surrogate becomes U+FFFD in UTF-8, and invalid UTF-8 bytes
 // become U+FFFD in UTF-16, so neither direction can fail.
 std::string Utf16ToUtf8(std::u16string_view text);
+// The same, appended to `out`; runs of ASCII are copied unit for byte.
+void AppendUtf8(std::string& out, std::u16string_view text);
+// One code point (at most U+10FFFF) in UTF-8.
+void AppendUtf8CodePoint(std::string& out, char32_t c);
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // For literals and tests: ASCII and UTF-8 text written in source as plain strings.
