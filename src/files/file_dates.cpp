@@ -131,17 +131,16 @@ std::u16string UnwritableDateText(std::u16string_view dateText) {
 
 std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
                                      FileSystem& files) {
-    OpenFile file(files);
-    if (const CallResult r = file.Open(name, OpenMode::ReadShared); !r) {
-        ReportFailure(messages, ErrorOpening, name, r.error);
-        return std::nullopt;
-    }
     FileTime lastWrite = 0;
-    if (const CallResult r = files.GetTimes(file.Handle(), nullptr, nullptr, &lastWrite); !r) {
-        ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
+    const FileSystem::TimeRead read = files.ReadLastWriteTime(name, lastWrite);
+    if (!read.open) {
+        ReportFailure(messages, ErrorOpening, name, read.open.error);
         return std::nullopt;
     }
-    file.Close();
+    if (!read.getTimes) {
+        ReportFailure(messages, ErrorGettingTimestamp, name, read.getTimes.error);
+        return std::nullopt;
+    }
     const Conversion c = FileTimeToDateTime(files, lastWrite);
     if (!ReportConversion(c, name, messages)) return std::nullopt;
     return c.value;
@@ -150,13 +149,11 @@ std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& mes
 TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
     const TDateTime today = ReplaceTimeOfDay(CurrentDateTime(), 0, 0, 0, 0);
     FileTime lastWrite = 0;
-    {
-        OpenFile file(files);
-        if (file.Open(name, OpenMode::ReadShared)) {
-            if (!files.GetTimes(file.Handle(), nullptr, nullptr, &lastWrite)) return today;
-        } else if (!files.FindLastWriteTime(name, lastWrite)) {
-            return today;
-        }
+    const FileSystem::TimeRead read = files.ReadLastWriteTime(name, lastWrite);
+    if (!read.open) {
+        if (!files.FindLastWriteTime(name, lastWrite)) return today;
+    } else if (!read.getTimes) {
+        return today;
     }
     const Conversion c = FileTimeToDateTime(files, lastWrite);
     return c.failed == ConversionStep::None ? c.value : today;

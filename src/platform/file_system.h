@@ -111,6 +111,24 @@ public:
     // file (FindFirstFileW); false when there is none.
     virtual bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) = 0;
 
+    // Reading with mode 64 in one step: the last-write time that opening `name` with
+    // ReadShared and then GetTimes give, with the error of each in its own result
+    // (GetTimes' is a success when the open failed). A system that can read the time by
+    // name, with the same errors, does so without opening the file.
+    struct TimeRead {
+        CallResult open;
+        CallResult getTimes;
+    };
+    virtual TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) {
+        TimeRead read;
+        FileHandle handle = NoFileHandle;
+        read.open = Open(name, OpenMode::ReadShared, handle);
+        if (!read.open) return read;
+        read.getTimes = GetTimes(handle, nullptr, nullptr, &lastWrite);
+        Close(handle);
+        return read;
+    }
+
     // A pass over the list takes the local clock's offset once: between BeginPass and its
     // EndPass, FileTimeToLocal and LocalToFileTime use the offset in force at the
     // outermost BeginPass. Passes nest. A system whose conversions are cheap ignores them.

@@ -554,6 +554,26 @@ TEST_F(FileDatesTest, AReadOnlyFileIsReportedTwiceAndLeftUnchanged) {
     EXPECT_EQ(ReadTimesByName(first).lastWrite, UtcOf(1673776800));
     EXPECT_EQ(ReadTimesByName(last).lastWrite, UtcOf(1673776800));
 }
+
+// Here a file's times are read by name, which needs no right to read its data: a file
+// its user may only write is listed with its date and re-dated.
+TEST_F(FileDatesTest, AFileThatMayNotBeReadIsStillDatedAndWritten) {
+    const std::u16string file = AddFile(u"write-only.txt", LocalDate(2023, 1, 15, 10, 0, 0));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Utf16ToUtf8(folder.Text()).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(Utf16ToUtf8(file).c_str(), 65534, 65534), 0);
+    }
+    testing::fs::permissions(testing::ToPath(file), testing::fs::perms::owner_write);
+    const std::string output = RunUnprivileged([&] {
+        const std::optional<TDateTime> old = ReadOldDate(file, messages);
+        Start(TimestampChoice{});
+        std::string text = old && Parts(*old) == Parts(WriteAnchorLocal()) ? "old date\n" : "no old date\n";
+        for (const std::u16string& m : messages.Texts()) text += Utf16ToUtf8(m) + "\n";
+        return text + Utf16ToUtf8(rows.rows[0].oldText) + "\n";
+    });
+    EXPECT_EQ(output, "old date\n2023-01-15 10:00:00\n");
+    EXPECT_EQ(ReadTimesByName(file).lastWrite, UtcOf(1673776800));
+}
 #endif
 
 // --- Files that another program holds open (Windows share modes) ---------------------------

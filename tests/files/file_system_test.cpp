@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "files_test_support.h"
 
@@ -151,6 +154,42 @@ TEST(LocalFileTime, APassKeepsTheOffsetOfItsStart) {
     EXPECT_EQ(utc, t);
 }
 #endif
+
+// Reading the last-write time by name gives what opening the file with mode 64 and reading
+// its times give, errors included.
+TEST(ReadLastWriteTime, GivesWhatTheOpenAndGetTimesGive) {
+    TempFolder folder;
+    const std::u16string file = folder.Write(u"a.txt", "abc");
+    testing::SetTimesByName(file, UnixTicks(1600000000, 1234567), UnixTicks(1500000000, 7654321));
+    std::vector<std::u16string> names{file, folder.Name(u"missing.txt"), u"", folder.Text(),
+                                      file + u"/", folder.Name(u"missing/a.txt")};
+#ifndef _WIN32
+    namespace fs = std::filesystem;
+    fs::create_symlink(testing::ToPath(file), testing::ToPath(folder.Name(u"to-file")));
+    fs::create_directory_symlink(testing::ToPath(folder.Text()), testing::ToPath(folder.Name(u"to-folder")));
+    fs::create_symlink(testing::ToPath(folder.Name(u"gone")), testing::ToPath(folder.Name(u"dangling")));
+    for (const char16_t* link : {u"to-file", u"to-folder", u"dangling"}) names.push_back(folder.Name(link));
+#endif
+    platform::FileSystem& files = SystemFileSystem();
+    for (const std::u16string& name : names) {
+        FileTime byName = 1;
+        FileTime byOpen = 2;
+        const platform::FileSystem::TimeRead read = files.ReadLastWriteTime(name, byName);
+        // The seam's own way: open, GetTimes, close.
+        const platform::FileSystem::TimeRead opened = files.platform::FileSystem::ReadLastWriteTime(name, byOpen);
+        const std::string shown = Utf16ToUtf8(name);
+        EXPECT_EQ(read.open.ok, opened.open.ok) << shown;
+        EXPECT_EQ(read.open.error, opened.open.error) << shown;
+        EXPECT_EQ(read.getTimes.ok, opened.getTimes.ok) << shown;
+        EXPECT_EQ(read.getTimes.error, opened.getTimes.error) << shown;
+        if (read.open && read.getTimes) {
+            EXPECT_EQ(byName, byOpen) << shown;
+        }
+    }
+    FileTime time = 0;
+    ASSERT_TRUE(files.ReadLastWriteTime(file, time).getTimes);
+    EXPECT_EQ(time, UnixTicks(1500000000, 7654321));
+}
 
 // Times keep their 100-ns ticks through reading and writing, and a handle that is opened
 // for exclusive writing can read them.

@@ -156,6 +156,14 @@ public:
         if (passDepth == 0) ++conversionsOutsidePass;
         return real_.LocalToFileTime(local, utc);
     }
+    // The faults of the open and of GetTimes apply to the read by name too.
+    TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        if (openError) return {CallResult::Failure(*openError), {}};
+        if (getTimesError) return {{}, CallResult::Failure(*getTimesError)};
+        const TimeRead read = real_.ReadLastWriteTime(name, lastWrite);
+        if (read.open && read.getTimes && lastWriteOverride) lastWrite = *lastWriteOverride;
+        return read;
+    }
     void BeginPass() override {
         ++passDepth;
         ++passes;

@@ -111,15 +111,33 @@ public:
         flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
         const int fd = ::open(NativeName(name).c_str(), flags);
         if (fd < 0) return LastError();
-        // Windows cannot open a directory as a file; a directory reads as one here, so
-        // refuse it the same way.
-        struct stat st{};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return CallResult::Failure(EISDIR);
+        // Windows cannot open a directory as a file; a directory opens for reading here,
+        // so refuse it the same way. An open for writing refuses it by itself (EISDIR).
+        if (mode == OpenMode::ReadShared) {
+            struct stat st{};
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                ::close(fd);
+                return CallResult::Failure(EISDIR);
+            }
         }
         handle = fd;
         return CallResult::Success();
+    }
+
+    // One stat of the name gives what the open, its directory check and fstat give: the
+    // same errors for a missing name, an empty one and a directory. It does not ask for
+    // the right to read the file's data, which reading its time never needed here.
+    TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        TimeRead read;
+        struct stat st{};
+        if (::stat(NativeName(name).c_str(), &st) != 0) {
+            read.open = LastError();
+        } else if (S_ISDIR(st.st_mode)) {
+            read.open = CallResult::Failure(EISDIR);
+        } else if (!ToFileTime(st.st_mtim, lastWrite)) {
+            read.getTimes = CallResult::Failure(EOVERFLOW);
+        }
+        return read;
     }
 
     void Close(FileHandle handle) override { ::close(static_cast<int>(handle)); }
