@@ -147,16 +147,17 @@ std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& mes
 }
 
 TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
-    const TDateTime today = ReplaceTimeOfDay(CurrentDateTime(), 0, 0, 0, 0);
+    // The clock is read only when the fallback is needed: a pass asks for every entry.
+    const auto today = [] { return ReplaceTimeOfDay(CurrentDateTime(), 0, 0, 0, 0); };
     FileTime lastWrite = 0;
     const FileSystem::TimeRead read = files.ReadLastWriteTime(name, lastWrite);
     if (!read.open) {
-        if (!files.FindLastWriteTime(name, lastWrite)) return today;
+        if (!files.FindLastWriteTime(name, lastWrite)) return today();
     } else if (!read.getTimes) {
-        return today;
+        return today();
     }
     const Conversion c = FileTimeToDateTime(files, lastWrite);
-    return c.failed == ConversionStep::None ? c.value : today;
+    return c.failed == ConversionStep::None ? c.value : today();
 }
 
 void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
