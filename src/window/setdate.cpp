@@ -250,6 +250,7 @@ void TForm1::FormShow() {
         // An unreadable entry has been reported by ReadOldDate and is dropped; the kept
         // ones close up in place, so a long list with many drops stays one pass.
         std::size_t kept = 0;
+        const platform::LocalOffsetPass offsetPass(files_);  // one local offset for the whole list
         for (std::size_t i = 0; i < fileList_.size(); ++i) {
             const std::optional<TDateTime> old = ReadOldDate(fileList_[i], services_, files_);
             if (!old) continue;
