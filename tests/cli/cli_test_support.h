@@ -16,6 +16,7 @@
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
 #include "platform/utf.h"
+#include "support/locale_formats_guard.h"
 #include "support/temp_folder.h"
 
 #ifdef _WIN32
@@ -157,18 +158,15 @@ inline std::int64_t LocalTicks(int y, int mo, int d, int h = 0, int mi = 0, int 
 // Locale formats with a four-digit year and a 24-hour clock, in place for a test's life.
 class FixedLocaleFormats {
 public:
-    FixedLocaleFormats() : saved_(LocaleFormats) {
+    FixedLocaleFormats() {
         LocaleFormats = TFormatSettings{};
         LocaleFormats.ShortDateFormat = u"dd/mm/yyyy";
         LocaleFormats.DateSeparator = u'.';
         LocaleFormats.LongTimeFormat = u"hh:mm:ss";
     }
-    ~FixedLocaleFormats() { LocaleFormats = saved_; }
-    FixedLocaleFormats(const FixedLocaleFormats&) = delete;
-    FixedLocaleFormats& operator=(const FixedLocaleFormats&) = delete;
 
 private:
-    TFormatSettings saved_;
+    testing::LocaleFormatsGuard guard_;  // restores the record when the test ends
 };
 
 }  // namespace kalvon::clitest

@@ -10,6 +10,7 @@
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
 #include "platform/utf.h"
+#include "support/locale_formats_guard.h"
 
 namespace kalvon::testing_support {
 
@@ -54,16 +55,6 @@ inline TFormatSettings UnitedStates() {
     return s;
 }
 
-// Keeps the global locale record as it was around a test that changes it.
-class LocaleFormatsGuard {
-public:
-    LocaleFormatsGuard() : saved_(LocaleFormats) {}
-    ~LocaleFormatsGuard() { LocaleFormats = saved_; }
-    LocaleFormatsGuard(const LocaleFormatsGuard&) = delete;
-    LocaleFormatsGuard& operator=(const LocaleFormatsGuard&) = delete;
-
-private:
-    TFormatSettings saved_;
-};
+using testing::LocaleFormatsGuard;
 
 }  // namespace kalvon::testing_support

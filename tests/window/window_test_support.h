@@ -22,6 +22,7 @@
 #include "files/command_line.h"
 #include "platform/file_system.h"
 #include "platform/utf.h"
+#include "support/locale_formats_guard.h"
 #include "support/temp_folder.h"
 #include "window/setdate.h"
 
@@ -30,18 +31,15 @@ namespace kalvon::testing {
 // Dates as "2021-04-10 09:15:20" for the test's scope, whatever the machine's locale.
 class ScopedIsoFormats {
 public:
-    ScopedIsoFormats() : saved_(LocaleFormats) {
+    ScopedIsoFormats() {
         LocaleFormats = TFormatSettings{};
         LocaleFormats.DateSeparator = u'-';
         LocaleFormats.ShortDateFormat = u"yyyy/mm/dd";
         LocaleFormats.LongTimeFormat = u"h:mm:ss AMPM";  // FormCreate overrides it
     }
-    ~ScopedIsoFormats() { LocaleFormats = saved_; }
-    ScopedIsoFormats(const ScopedIsoFormats&) = delete;
-    ScopedIsoFormats& operator=(const ScopedIsoFormats&) = delete;
 
 private:
-    TFormatSettings saved_;
+    LocaleFormatsGuard guard_;  // restores the record when the test ends
 };
 
 inline TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
