@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dates/schedule.h"
+#include "kalvon_version.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
 #include "platform/file_system.h"
@@ -17,7 +18,7 @@
 namespace kalvon {
 
 // The application title; the x86-64 Windows build adds " x64" when the window is created.
-inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv 1.1.4";
+inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv " KALVON_VERSION;
 #if defined(_WIN64)
 inline constexpr bool IsX64WindowsBuild = true;
 #else
