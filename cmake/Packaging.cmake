@@ -89,15 +89,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KALVON_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "give a set of files new timestamps
- Kalvon Viduv lists a set of files with their current last-write times and
- the dates they are about to receive, computed from six date components
- (years, months, days, hours, minutes, seconds), each with a start value and
- an increment, or drawn at random. Start writes the new dates into the chosen
- timestamps.
- .
- The package holds the window (kalvon, Qt 6), kalvon-cli for scripts and
- machines without a display, and kalvon-open, which starts the window from
- file managers that pass the selected files as arguments, with a desktop
- entry, a Dolphin service menu and a Nemo action.")
+# The summary above is the synopsis; this the extended description.
+set(CPACK_PACKAGE_DESCRIPTION "Kalvon Viduv lists a set of files with their current last-write times and
+the dates they are about to receive, computed from six date components
+(years, months, days, hours, minutes, seconds), each with a start value and
+an increment, or drawn at random. Start writes the new dates into the chosen
+timestamps.
+
+The package holds the window (kalvon, Qt 6), kalvon-cli for scripts and
+machines without a display, and kalvon-open, which starts the window from
+file managers that pass the selected files as arguments, with a desktop
+entry, a Dolphin service menu and a Nemo action.")
 include(CPack)
