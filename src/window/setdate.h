@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dates/schedule.h"
-#include "kalvon_version.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
+#include "kalvon_version.h"
 #include "platform/file_system.h"
 #include "window/controls.h"
 #include "window/window_services.h"
