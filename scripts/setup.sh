@@ -9,6 +9,7 @@ packages=(
   cmake g++ make libgtest-dev googletest locales qt6-base-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xauth
+  dpkg-dev lintian desktop-file-utils zip unzip
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "kalvon_version.h"
+
 namespace kalvon::cli {
 namespace {
 
@@ -242,6 +244,6 @@ failed (then nothing is written), 2 usage error or list file missing.
 )";
 }
 
-std::u16string VersionText() { return u"kalvon-cli (Kalvon Viduv) 1.1.4\n"; }
+std::u16string VersionText() { return u"kalvon-cli (Kalvon Viduv) " KALVON_VERSION "\n"; }
 
 }  // namespace kalvon::cli

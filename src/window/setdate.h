@@ -10,6 +10,7 @@
 #include "dates/schedule.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
+#include "kalvon_version.h"
 #include "platform/file_system.h"
 #include "window/controls.h"
 #include "window/window_services.h"
@@ -17,7 +18,7 @@
 namespace kalvon {
 
 // The application title; the x86-64 Windows build adds " x64" when the window is created.
-inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv 1.1.4";
+inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv " KALVON_VERSION;
 #if defined(_WIN64)
 inline constexpr bool IsX64WindowsBuild = true;
 #else

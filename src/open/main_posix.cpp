@@ -1,0 +1,30 @@
+// kalvon-open on POSIX: the arguments are passed on as the bytes they are.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "open/open_run.h"
+#include "platform/utf.h"
+
+namespace {
+
+class StandardStreams final : public kalvon::open::OpenOutput {
+public:
+    void Out(std::u16string_view text) override { Write(stdout, text); }
+    void Error(std::u16string_view text) override { Write(stderr, text); }
+
+private:
+    static void Write(std::FILE* stream, std::u16string_view text) {
+        const std::string bytes = kalvon::Utf16ToUtf8(text);
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fflush(stream);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    StandardStreams output;
+    return kalvon::open::OpenMain(arguments, output);
+}
