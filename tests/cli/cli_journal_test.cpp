@@ -1,6 +1,7 @@
 // kalvon-cli --apply --journal and --undo on real files with sub-second times.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,14 +84,20 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     const std::vector<std::string> lines = Lines(Journaled());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind(R"({"format":"kalvon-viduv-journal","version":1,"tool":"kalvon-cli (Kalvon Viduv) 1.1.4","system":")", 0), 0u);
-    EXPECT_NE(lines[1].find("\"name\":\"" + Name(0) + "\""), std::string::npos) << lines[1];
+    std::string escaped;  // the name as a JSON string holds it
+    for (const char c : Name(0)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_NE(lines[1].find("\"name\":\"" + escaped + "\""), std::string::npos) << lines[1];
 
     const RunResult undo = Run({"--undo", "j.jsonl", "--format", "tsv"});
     EXPECT_EQ(undo.status, ExitDone) << undo.err;
     EXPECT_EQ(undo.err, "");
     EXPECT_EQ(Times(), before_);
     EXPECT_EQ(Lines(undo.out).size(), 4u);
-    EXPECT_EQ(Lines(undo.out).at(1), Name(0) + "\t01.07.2017 04:40:00\t14.07.2017 04:40:00");
+    // a.txt's own date is 2017-07-14 02:40:00 UTC; it shows in local time.
+    char hour[8];
+    std::snprintf(hour, sizeof hour, "%02d", static_cast<int>(2 + offset_.Ticks() / clitest::TicksPerSecond / 3600));
+    EXPECT_EQ(Lines(undo.out).at(1),
+              Name(0) + "\t01.07.2017 " + hour + ":40:00\t14.07.2017 " + hour + ":40:00");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(testing::ReadBytes(testing::ToPath(files_[i])), "data");
 }
 

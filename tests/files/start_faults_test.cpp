@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dates/date_text.h"
 #include "files/file_dates.h"
 #include "files/start_record.h"
 #include "files/system_error.h"
@@ -44,6 +45,29 @@ const ExactFileTimes AnchorAsKept{{Anchor.lastAccess.ticks, 0}, {Anchor.lastWrit
 #else
 const ExactFileTimes AnchorAsKept = Anchor;
 #endif
+
+// The local clock's offset now, in seconds: pinned by TZ on POSIX (the fixture's "XST-3"),
+// the zone record's on Windows.
+std::int64_t OffsetNow() {
+#ifdef _WIN32
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD kind = ::GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;
+    if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    return -static_cast<std::int64_t>(bias) * 60;
+#else
+    return 3 * 3600;
+#endif
+}
+
+// A UTC wall-clock reading as the rows show it in local time.
+std::u16string LocalText(int y, int mo, int d, int h, int mi, int s) {
+    TFormatSettings settings;
+    settings.ShortDateFormat = u"yyyy-mm-dd";
+    settings.LongTimeFormat = u"hh:mm:ss";
+    return DateToText(PreviewDateFormat, AddSeconds(LocalDate(y, mo, d, h, mi, s), OffsetNow()), settings);
+}
 
 std::u16string Report(std::u16string_view prefix, std::u16string_view name, std::u16string_view text) {
     return std::u16string(prefix) + std::u16string(name) + u"\r\r" + std::u16string(text);
@@ -109,7 +133,7 @@ struct WriteFault {
     std::function<void(FaultableFileSystem&, const std::u16string& file)> arm;
     std::function<std::vector<std::u16string>(const std::u16string& file)> reports;
     bool fileWritten;        // the faulty file got its new date all the same
-    const char16_t* oldText; // its row's "Old date" afterwards
+    const char16_t* oldText; // its row's "Old date" afterwards; null: its own date
 };
 
 class StartWriteFault : public StartFaults, public ::testing::WithParamInterface<WriteFault> {};
@@ -130,7 +154,9 @@ TEST_P(StartWriteFault, IsReportedForThatFileAndTheOthersAreWritten) {
         ExpectUntouched(B());
     }
     EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 10:00:00");
-    EXPECT_EQ(rows.rows[1].oldText, std::u16string(GetParam().oldText));
+    // Without a text of its own, the file's own date read again.
+    EXPECT_EQ(rows.rows[1].oldText,
+              GetParam().oldText ? std::u16string(GetParam().oldText) : LocalText(2017, 7, 14, 2, 40, 0));
     EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 10:00:00");
     for (const FakeRow& row : rows.rows) EXPECT_EQ(row.newText, u"new text");
     // The record holds exactly the files written.
@@ -150,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::u16string& b) {
                        return std::vector<std::u16string>{Report(u"Error setting time of ", b, Code5Text)};
                    },
-                   false, u"2017-07-14 05:40:00"},
+                   false, nullptr},
         WriteFault{"VanishesBeforeStart",
                    [](FaultableFileSystem& f, const std::u16string& b) {
                        f.beforeOpen = [b](std::u16string_view name, platform::OpenMode) {
@@ -264,10 +290,11 @@ TEST_F(StartFaults, AClampedDateIsReportedAndTheOtherFilesGoOn) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::u16string>{Report(u"Error setting time of ", B(),
                                                  u"The date 1861-01-15 10:00:00 was asked for, but the file "
-                                                 u"system kept 1901-12-13 23:45:52 as the last write time")});
+                                                 u"system kept " + LocalText(1901, 12, 13, 20, 45, 52) +
+                                                     u" as the last write time")});
     ExpectRedated(A());
     ExpectRedated(C());
-    EXPECT_EQ(rows.rows[1].oldText, u"1901-12-13 23:45:52");
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(1901, 12, 13, 20, 45, 52));
 }
 
 // --- The record --------------------------------------------------------------------------
