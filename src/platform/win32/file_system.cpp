@@ -88,7 +88,8 @@ public:
 
     CallResult CreateNewFile(std::u16string_view name, FileHandle& handle) override {
         // CREATE_NEW refuses any existing name, so nothing is overwritten; others may read.
-        const HANDLE h = ::CreateFileW(Wide(name).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+        // FlushFileBuffers asks for GENERIC_WRITE; the writes follow one another from the start.
+        const HANDLE h = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return LastError();
         handle = reinterpret_cast<FileHandle>(h);
