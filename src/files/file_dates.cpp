@@ -289,6 +289,9 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
             // restore finds the file changed unless it holds exactly that.
             time.kept = readBack ? kept[static_cast<std::size_t>(t)] : time.asked;
         }
+        // Recorded first, before any report waits for the user.
+        entry.name = platform::FullPathName(name);
+        const bool recorded = record.Add(entry);
         if (!readBack) {
             ReportFailure(messages, ErrorGettingTimestamp, name, readBack.error);
         } else if (const std::optional<Timestamp> t = TimeNotKept(entry)) {
@@ -297,8 +300,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
                            NotKeptText(rows.NewDateText(i), entry.Time(*t).kept.ticks, *t, settings, files)),
                 MessageStyle::Ok);
         }
-        entry.name = platform::FullPathName(name);
-        if (!record.Add(entry)) return;
+        if (!recorded) return;
     }
 }
 

@@ -184,7 +184,14 @@ public:
             return CallResult::Failure(fault->second);
         }
         handles_[handle].written = true;
-        return real_.SetExactTimes(handle, c, a, w);
+        if (!keepOnly) return real_.SetExactTimes(handle, c, a, w);
+        const auto keep = [&](const platform::ExactTime* t) {
+            return t ? platform::ExactTime{keepOnly(t->ticks), t->nanoseconds} : platform::ExactTime{};
+        };
+        const platform::ExactTime kc = keep(c);
+        const platform::ExactTime ka = keep(a);
+        const platform::ExactTime kw = keep(w);
+        return real_.SetExactTimes(handle, c ? &kc : nullptr, a ? &ka : nullptr, w ? &kw : nullptr);
     }
     CallResult CreateNewFile(std::u16string_view name, platform::FileHandle& handle) override {
         return real_.CreateNewFile(name, handle);

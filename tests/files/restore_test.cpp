@@ -170,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                      RestoreResult::ReadBackFailed, true}),
     [](const ::testing::TestParamInfo<RestoreFault>& info) { return std::string(info.param.name); });
 
+// A file system that does not keep the earlier value: the file is named, not counted restored.
+TEST_F(Restore, AnEarlierValueTheFileSystemDidNotKeepIsReported) {
+    Start(TimestampChoice{});
+    FaultableFileSystem files;
+    files.keepOnly = [](platform::FileTime t) { return t + 30 * 10000000; };
+    EXPECT_EQ(RestoreEntry(record.entries[0], false, files).result, RestoreResult::NotKept);
+    EXPECT_EQ(ReadExactTimesByName(entries[0]).lastWrite.ticks, AsKept(Anchor(0)).lastWrite.ticks + 30 * 10000000);
+}
+
 TEST(RestoreReportText, SaysWhyAFileWasNotRestored) {
     const std::u16string name = u"/x/a.txt";
     const std::u16string prefix = u"Error restoring time of /x/a.txt\r\r";
