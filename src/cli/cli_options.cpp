@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "kalvon_version.h"
 
 namespace kalvon::cli {
 namespace {
@@ -136,6 +135,9 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     TimestampChoice chosen{false, false, false};
     ArgumentReader reader(arguments);
     bool optionsEnded = false;
+    // Options that only a run over a list takes, by the first one given.
+    std::u16string scheduleOption;
+    std::optional<std::u16string> undo;
 
     while (!reader.AtEnd()) {
         const std::u16string& arg = reader.Take();
@@ -163,6 +165,12 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
             component = ComponentByShort(arg[1]);
         }
 
+        if (scheduleOption.empty() &&
+            (component || spelled == u"--random" || spelled == u"--seed" || spelled == u"--apply" ||
+             spelled == u"--creation" || spelled == u"--access" || spelled == u"--write" ||
+             spelled == u"--journal")) {
+            scheduleOption = std::u16string(spelled);
+        }
         if (component) {
             ParseComponent(*component, spelled,
                            reader.ValueOf(spelled, attached),
@@ -198,6 +206,14 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
             if (!options.seed) {
                 throw EUsageError(u"--seed: '" + std::u16string(value) + u"' is not a whole number");
             }
+        } else if (flag(u"--force")) {
+            options.force = true;
+        } else if (spelled == u"--journal") {
+            options.journal = std::u16string(reader.ValueOf(spelled, attached));
+            if (options.journal->empty()) throw EUsageError(u"--journal: the file name is empty");
+        } else if (spelled == u"--undo") {
+            undo = std::u16string(reader.ValueOf(spelled, attached));
+            if (undo->empty()) throw EUsageError(u"--undo: the file name is empty");
         } else if (spelled == u"--format") {
             options.format = ParseFormat(spelled, reader.ValueOf(spelled, attached));
         } else {
@@ -206,6 +222,15 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     }
 
     if (anyTimestamp) options.timestamps = chosen;
+    if (undo) {
+        if (!scheduleOption.empty()) throw EUsageError(u"--undo: " + scheduleOption + u" belongs to a run over a list");
+        if (!positional.empty()) throw EUsageError(u"--undo takes no list file, and '" + positional[0] + u"' is one");
+        options.action = CliAction::Undo;
+        options.undoJournal = std::move(*undo);
+        return options;
+    }
+    if (options.force) throw EUsageError(u"--force: only with --undo");
+    if (options.journal && !options.apply) throw EUsageError(u"--journal: only with --apply");
     if (positional.empty()) throw EUsageError(u"no list file given");
     if (positional.size() > 1) {
         throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second");
@@ -216,6 +241,7 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
 
 std::u16string UsageText() {
     return uR"(Usage: kalvon-cli [options] LISTFILE
+       kalvon-cli --undo JOURNAL [--force] [--format table|tsv|json]
 
 Gives the files that LISTFILE names (one name per line) new dates, as the Kalvon Viduv
 window does. Without --apply it only shows what each file would receive.
@@ -233,17 +259,26 @@ window does. Without --apply it only shows what each file would receive.
       --creation --access --write
                              the timestamps to write (default: --write alone)
       --apply                write the new dates, then show the dates read back
+      --journal FILE         with --apply: record in FILE (JSON Lines) each file's times
+                             before and after; on the disk before the first file is
+                             written. FILE must not exist yet.
       --format table|tsv|json
                              output form (default table); json adds ISO 8601 dates
+      --undo JOURNAL         give the files of a journal their times from before the run,
+                             exactly, and show them; a file whose times changed since the
+                             run is reported and left alone
+      --force                with --undo: restore files that changed since the run too
   -h, --help                 show this text
       --version              show the version
 
 Components that are not checked keep each file's own date. Reports about single files
 go to standard error. Exit status: 0 done, 1 some file was reported or the schedule
-failed (then nothing is written), 2 usage error or list file missing.
+failed (then nothing is written), 2 usage error or list file missing, or a journal that
+cannot be created or is refused. With --undo: 0 every file restored, 1 some file reported
+or the journal's cut-off last line left out.
 )";
 }
 
-std::u16string VersionText() { return u"kalvon-cli (Kalvon Viduv) " KALVON_VERSION "\n"; }
+std::u16string VersionText() { return std::u16string(ToolVersion) + u"\n"; }
 
 }  // namespace kalvon::cli

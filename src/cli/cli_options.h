@@ -10,6 +10,7 @@
 #include "dates/schedule.h"
 #include "dates/errors.h"
 #include "files/file_dates.h"
+#include "kalvon_version.h"
 
 namespace kalvon::cli {
 
@@ -54,7 +55,7 @@ struct ComponentValue {
 
 enum class OutputFormat { Table, Tsv, Json };
 
-enum class CliAction { Run, Help, Version };
+enum class CliAction { Run, Undo, Help, Version };
 
 struct CliOptions {
     CliAction action = CliAction::Run;
@@ -65,6 +66,9 @@ struct CliOptions {
     bool apply = false;
     OutputFormat format = OutputFormat::Table;
     std::u16string listFile;
+    std::optional<std::u16string> journal;  // --journal FILE, with --apply
+    std::u16string undoJournal;             // --undo FILE: the action Undo
+    bool force = false;                     // --force, with --undo
 
     const ComponentValue& Component(DateComponent c) const {
         return components[static_cast<std::size_t>(c)];
@@ -74,6 +78,9 @@ struct CliOptions {
 // Reads the arguments that follow the program's name. Options and the list file may come
 // in any order; "--" ends the options. Raises EUsageError.
 CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments);
+
+// The version of the tool, as --version and the journal name it.
+inline constexpr std::u16string_view ToolVersion = u"kalvon-cli (Kalvon Viduv) " KALVON_VERSION;
 
 // The texts of --help and --version.
 std::u16string UsageText();

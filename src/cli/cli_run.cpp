@@ -1,8 +1,12 @@
 #include "cli/cli_run.h"
 
+#include <chrono>
 #include <utility>
 
+#include "cli/cli_messages.h"
 #include "cli/cli_options.h"
+#include "cli/cli_undo.h"
+#include "cli/journal_file.h"
 #include "cli/cli_output.h"
 #include "cli/cli_rows.h"
 #include "dates/date_text.h"
@@ -11,6 +15,7 @@
 #include "files/command_line.h"
 #include "files/file_dates.h"
 #include "files/file_list.h"
+#include "files/system_error.h"
 #include "files/user_messages.h"
 #include "platform/utf.h"
 
@@ -18,41 +23,6 @@ namespace kalvon::cli {
 namespace {
 
 constexpr std::u16string_view NoFileAddedMessage = u"No file could be added. Exiting.";
-
-void WriteText(std::ostream& stream, std::u16string_view text) {
-    std::string bytes;
-    AppendUtf8(bytes, text);
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The window's message boxes as lines on standard error. A report's line breaks (the two
-// carriage returns between a file's name and the system's text) are shown as ": ".
-class StreamMessages final : public UserMessages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-
-    void ShowMessageBox(const std::u16string& text, MessageStyle) override {
-        std::u16string line;
-        line.reserve(text.size() + 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != u'\r') {
-                line += text[i];
-                continue;
-            }
-            line += u": ";
-            while (i + 1 < text.size() && text[i + 1] == u'\r') ++i;
-        }
-        line += u'\n';
-        WriteText(err_, line);
-        ++count_;
-    }
-
-    std::size_t Count() const { return count_; }
-
-private:
-    std::ostream& err_;
-    std::size_t count_ = 0;
-};
 
 int UsageError(std::ostream& err, std::u16string_view message) {
     WriteText(err, u"kalvon-cli: " + std::u16string(message) + u"\nTry 'kalvon-cli --help'.\n");
@@ -88,6 +58,16 @@ void ReadOldDates(FileList& entries, CliRows& rows, UserMessages& messages,
     entries.resize(kept);
 }
 
+// Now as a UTC instant, for the journal.
+platform::ExactTime CurrentInstant() {
+    constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
+    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    const auto ns = static_cast<std::uint64_t>(since1970 > 0 ? since1970 : 0);
+    return {ns / 100 + TicksFrom1601To1970, static_cast<std::uint32_t>(ns % 100)};
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,
@@ -110,6 +90,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         WriteText(out, VersionText());
         return ExitDone;
     }
+    if (options.action == CliAction::Undo) return RunUndo(options, out, err, files);
 
     StreamMessages messages(err);
     CommandLine commandLine{platform::ModuleFileName(), {options.listFile}};
@@ -155,13 +136,32 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitReported;
     }
 
+    bool journalFailed = false;
     if (options.apply) {
-        ApplyNewDates(entries, rows, options.timestamps, messages, files);
+        JournalFile journal(files);
+        StartRecord unkept;
+        if (options.journal) {
+            if (const platform::CallResult r = journal.Create(*options.journal, ToolVersion, CurrentInstant()); !r) {
+                WriteText(err, u"kalvon-cli: --journal: cannot create " + *options.journal + u": " +
+                                   SystemErrorText(r.error) + u"; no file was written\n");
+                return ExitUsage;
+            }
+        }
+        StartRecordSink& record = options.journal ? static_cast<StartRecordSink&>(journal) : unkept;
+        ApplyNewDates(entries, rows, options.timestamps, messages, LocaleFormats, record, files);
+        if (!journal.AppendResult()) {
+            // The file last written has no line: no further file was written after it.
+            journalFailed = true;
+            WriteText(err, u"kalvon-cli: --journal: cannot write to " + *options.journal + u": " +
+                               SystemErrorText(journal.AppendResult().error) + u"; " +
+                               journal.UnrecordedName() +
+                               u" was written but is not in it, and no file after it was written\n");
+        }
         RefreshOldDates(entries, rows, messages, LocaleFormats, files);
     }
     WriteRows(out, options.format, entries, rows);
     out.flush();
-    return messages.Count() == 0 ? ExitDone : ExitReported;
+    return messages.Count() == 0 && !journalFailed ? ExitDone : ExitReported;
 }
 
 int CliMain(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err) {

@@ -1,8 +1,10 @@
 #include "files/file_dates.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dates/date_text.h"
+#include "dates/format_settings.h"
 #include "files/system_error.h"
 
 namespace kalvon {
@@ -127,7 +129,64 @@ std::u16string UnwritableDateText(std::u16string_view dateText) {
            u" cannot be written: file dates must lie within the years 1601 to 9999";
 }
 
+// The chosen timestamps' values, by Timestamp.
+using ExactTimes = std::array<platform::ExactTime, 3>;
+
+CallResult GetChosenTimes(FileSystem& files, FileHandle handle, const StartRecordEntry& entry,
+                          ExactTimes& times) {
+    const auto slot = [&](Timestamp t) {
+        return entry.Time(t).written ? &times[static_cast<std::size_t>(t)] : nullptr;
+    };
+    return files.GetExactTimes(handle, slot(Timestamp::Creation), slot(Timestamp::LastAccess),
+                               slot(Timestamp::LastWrite));
+}
+
+// A file system that rounds keeps a time within two seconds of the one asked for (FAT, the
+// coarsest, to two seconds); farther off, it did not keep the date.
+constexpr FileTime KeptTolerance = 2 * 10000000;
+
+std::optional<Timestamp> TimeNotKept(const StartRecordEntry& entry) {
+    for (const Timestamp t : Timestamps) {
+        const RecordedTime& time = entry.Time(t);
+        if (!time.written) continue;
+        const FileTime a = time.asked.ticks;
+        const FileTime k = time.kept.ticks;
+        const FileTime distance = a > k ? a - k : k - a;
+        // Whole ticks suffice: what lies below one is far inside the tolerance.
+        if (distance > KeptTolerance) return t;
+    }
+    return std::nullopt;
+}
+
+std::u16string_view TimestampName(Timestamp t) {
+    switch (t) {
+        case Timestamp::Creation:
+            return u"creation";
+        case Timestamp::LastAccess:
+            return u"last access";
+        case Timestamp::LastWrite:
+            break;
+    }
+    return u"last write";
+}
+
+std::u16string NotKeptText(std::u16string_view askedText, FileTime kept, Timestamp t,
+                           const TFormatSettings& settings, FileSystem& files) {
+    const Conversion c = FileTimeToDateTime(files, kept);
+    const std::u16string keptText = c.failed == ConversionStep::None
+                                        ? DateToText(PreviewDateFormat, c.value, settings)
+                                        : std::u16string(u"a date outside the years 1 to 9999");
+    return u"The date " + std::u16string(askedText) + u" was asked for, but the file system kept " +
+           keptText + u" as the " + std::u16string(TimestampName(t)) + u" time";
+}
+
 }  // namespace
+
+std::optional<TDateTime> FileTimeToLocalDate(FileTime utc, FileSystem& files) {
+    const Conversion c = FileTimeToDateTime(files, utc);
+    if (c.failed != ConversionStep::None) return std::nullopt;
+    return c.value;
+}
 
 std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
                                      FileSystem& files) {
@@ -162,6 +221,16 @@ TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
 
 void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, FileSystem& files) {
+    class NoRecord final : public StartRecordSink {
+    public:
+        bool Add(const StartRecordEntry&) override { return true; }
+    } noRecord;
+    ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
+}
+
+void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+                   UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
+                   FileSystem& files) {
     const platform::LocalOffsetPass pass(files);
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
@@ -183,12 +252,55 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
             continue;
         }
         const TimestampChoice chosen = choice;
+        // A system that cannot set a creation time refuses it before anything is read.
+        if (chosen.creation && !platform::CanSetCreationTime()) {
+            ReportFailure(messages, ErrorSettingTime, name, platform::ErrorCreationTimeNotSettable);
+            continue;
+        }
+        StartRecordEntry entry;
+        entry.Time(Timestamp::Creation).written = chosen.creation;
+        entry.Time(Timestamp::LastAccess).written = chosen.lastAccess;
+        entry.Time(Timestamp::LastWrite).written = chosen.lastWrite;
+
+        // What is about to be replaced, on the handle that replaces it: a time that cannot
+        // be recorded is not replaced, since it could not be given back.
+        ExactTimes before;
+        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before); !r) {
+            ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
+            continue;
+        }
         if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
                                                 chosen.lastAccess ? &utc : nullptr,
                                                 chosen.lastWrite ? &utc : nullptr);
             !r) {
             ReportFailure(messages, ErrorSettingTime, name, r.error);
+            continue;
         }
+        // What the file system kept: some clamp dates outside their range, some round.
+        ExactTimes kept;
+        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept);
+        file.Close();
+        for (const Timestamp t : Timestamps) {
+            RecordedTime& time = entry.Time(t);
+            if (!time.written) continue;
+            time.before = before[static_cast<std::size_t>(t)];
+            time.asked = platform::ExactTime{utc, 0};
+            // Unknown after a failed read-back: the value asked for stands in, so that a
+            // restore finds the file changed unless it holds exactly that.
+            time.kept = readBack ? kept[static_cast<std::size_t>(t)] : time.asked;
+        }
+        // Recorded first, before any report waits for the user.
+        entry.name = platform::FullPathName(name);
+        const bool recorded = record.Add(entry);
+        if (!readBack) {
+            ReportFailure(messages, ErrorGettingTimestamp, name, readBack.error);
+        } else if (const std::optional<Timestamp> t = TimeNotKept(entry)) {
+            messages.ShowMessageBox(
+                FileReport(ErrorSettingTime, name,
+                           NotKeptText(rows.NewDateText(i), entry.Time(*t).kept.ticks, *t, settings, files)),
+                MessageStyle::Ok);
+        }
+        if (!recorded) return;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dates/format_settings.h"
 #include "dates/preview_rows.h"
 #include "files/file_list.h"
+#include "files/start_record.h"
 #include "files/user_messages.h"
 #include "platform/file_system.h"
 
@@ -36,10 +37,23 @@ std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& mes
 TDateTime ReadFileDate(std::u16string_view name,
                        platform::FileSystem& files = platform::SystemFileSystem());
 
+// A UTC file time as a local date-time to the millisecond, quietly; nothing when a step of
+// the conversion fails.
+std::optional<TDateTime> FileTimeToLocalDate(platform::FileTime utc,
+                                             platform::FileSystem& files = platform::SystemFileSystem());
+
 // The first half of Start: writes each row's "New date" value, rounded to the millisecond
-// and cut to the whole second, into the chosen timestamps of its entry. A file that fails,
-// or a date outside the years 1601..9999, is reported with MB_OK and the next entry goes on.
-// `choice` is read anew for each entry.
+// and cut to the whole second, into the chosen timestamps of its entry. On the handle that
+// writes, it first reads the times it replaces and afterwards what the file system kept. A
+// file that fails, a date outside the years 1601..9999, and a date the file system did not
+// keep (more than two seconds off; named with `settings`) are reported with MB_OK, and the
+// next entry goes on. `choice` is read anew for each entry. Each file written goes to
+// `record` right away; when the record refuses it, no further file is written.
+void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+                   UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
+                   platform::FileSystem& files = platform::SystemFileSystem());
+
+// The same without a record, naming dates with LocaleFormats.
 void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages,
                    platform::FileSystem& files = platform::SystemFileSystem());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,24 @@ namespace kalvon::platform {
 // A point in time as file systems keep it: 100-ns intervals since 1601-01-01 00:00:00 UTC.
 // A local file time counts the same intervals on the local clock.
 using FileTime = std::uint64_t;
+
+// A file time at the full precision of the file system: the 100-ns count, and where the
+// system keeps nanoseconds (Linux) the nanoseconds below it. A count of nanoseconds alone
+// since 1601 would overflow a 64-bit integer before the year 9999.
+struct ExactTime {
+    FileTime ticks = 0;
+    std::uint32_t nanoseconds = 0;  // [0, 99]
+
+    friend bool operator==(const ExactTime&, const ExactTime&) = default;
+    friend auto operator<=>(const ExactTime&, const ExactTime&) = default;
+};
+
+// The name of this system in records meant to be read back only on a system of its kind.
+#ifdef _WIN32
+inline constexpr std::u16string_view SystemName = u"windows";
+#else
+inline constexpr std::u16string_view SystemName = u"linux";
+#endif
 
 // A system error code: GetLastError on Windows, errno on POSIX.
 using ErrorCode = std::uint32_t;
@@ -99,6 +118,37 @@ public:
                                 FileTime* lastWrite) = 0;
     virtual CallResult SetTimes(FileHandle handle, const FileTime* creation,
                                 const FileTime* lastAccess, const FileTime* lastWrite) = 0;
+
+    // The same at the file system's full precision. A system whose times are 100-ns counts
+    // has nothing below them; one that keeps nanoseconds overrides both.
+    virtual CallResult GetExactTimes(FileHandle handle, ExactTime* creation, ExactTime* lastAccess,
+                                     ExactTime* lastWrite) {
+        FileTime c = 0;
+        FileTime a = 0;
+        FileTime w = 0;
+        const CallResult r = GetTimes(handle, creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                                      lastWrite ? &w : nullptr);
+        if (!r) return r;
+        if (creation) *creation = {c, 0};
+        if (lastAccess) *lastAccess = {a, 0};
+        if (lastWrite) *lastWrite = {w, 0};
+        return r;
+    }
+    virtual CallResult SetExactTimes(FileHandle handle, const ExactTime* creation,
+                                     const ExactTime* lastAccess, const ExactTime* lastWrite) {
+        const FileTime c = creation ? creation->ticks : 0;
+        const FileTime a = lastAccess ? lastAccess->ticks : 0;
+        const FileTime w = lastWrite ? lastWrite->ticks : 0;
+        return SetTimes(handle, creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                        lastWrite ? &w : nullptr);
+    }
+
+    // A file for a record that must outlive the run: created for writing only when no file
+    // of that name exists (never one that does, nor through a link). Appends go to the
+    // system at once; FlushToDisk returns when the data is on the disk. Closed with Close.
+    virtual CallResult CreateNewFile(std::u16string_view name, FileHandle& handle) = 0;
+    virtual CallResult AppendToFile(FileHandle handle, std::string_view bytes) = 0;
+    virtual CallResult FlushToDisk(FileHandle handle) = 0;
 
     // Conversions between UTC and local file times by the offset in force now, whatever
     // offset was in force at the date itself, and between file times and the calendar.

@@ -245,6 +245,13 @@ public:
     bool FindLastWriteTime(std::u16string_view name, platform::FileTime& w) override {
         return real_.FindLastWriteTime(name, w);
     }
+    platform::CallResult CreateNewFile(std::u16string_view name, platform::FileHandle& h) override {
+        return real_.CreateNewFile(name, h);
+    }
+    platform::CallResult AppendToFile(platform::FileHandle h, std::string_view bytes) override {
+        return real_.AppendToFile(h, bytes);
+    }
+    platform::CallResult FlushToDisk(platform::FileHandle h) override { return real_.FlushToDisk(h); }
 
     int outerPasses = 0;
     int conversionsOutsidePass = 0;

@@ -399,8 +399,16 @@ TEST_F(FileDatesTest, StartWithOnlyCreationLeavesLastWriteAndAccess) {
     EXPECT_EQ(after.lastAccess, before.lastAccess);
     EXPECT_EQ(Parts(rows.rows[0].oldValue), Parts(WriteAnchorLocal()));
     if (platform::CanSetCreationTime()) {
+        if (!after.creation) {
+            // Wine on a POSIX file system keeps no creation time: Start finds so when it
+            // reads the time back, and says so.
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text.rfind(u"Error setting time of " + file + u"\r\rThe date new was asked "
+                                                   u"for, but the file system kept ", 0), 0u);
+            EXPECT_NE(messages.shown[0].text.find(u" as the creation time"), std::u16string::npos);
+            GTEST_SKIP() << "this file system keeps no creation time to compare";
+        }
         EXPECT_TRUE(messages.shown.empty());
-        if (!after.creation) GTEST_SKIP() << "this file system keeps no creation time to compare";
         EXPECT_EQ(after.creation, UtcOf(1673776800));
     } else {
         EXPECT_EQ(messages.Texts(),

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -126,13 +127,19 @@ public:
 
     CallResult Open(std::u16string_view name, platform::OpenMode mode,
                     platform::FileHandle& handle) override {
+        ++opens;
         if (openError) return CallResult::Failure(*openError);
+        if (beforeOpen) beforeOpen(name, mode);
         const CallResult r = real_.Open(name, mode, handle);
-        if (r) ++openHandles;
+        if (r) {
+            ++openHandles;
+            handles_[handle] = {std::u16string(name), false};
+        }
         return r;
     }
     void Close(platform::FileHandle handle) override {
         --openHandles;
+        handles_.erase(handle);
         real_.Close(handle);
     }
     CallResult GetTimes(platform::FileHandle handle, FileTime* c, FileTime* a, FileTime* w) override {
@@ -141,12 +148,58 @@ public:
         if (r && w != nullptr && lastWriteOverride) *w = *lastWriteOverride;
         return r;
     }
+    CallResult GetExactTimes(platform::FileHandle handle, platform::ExactTime* c,
+                             platform::ExactTime* a, platform::ExactTime* w) override {
+        ++getExactTimesCalls;
+        if (getTimesError) return CallResult::Failure(*getTimesError);
+        const HandleState& state = handles_[handle];
+        if (state.written) {
+            if (const auto fault = readBackFaults.find(state.name); fault != readBackFaults.end()) {
+                return CallResult::Failure(fault->second);
+            }
+        }
+        return real_.GetExactTimes(handle, c, a, w);
+    }
     CallResult SetTimes(platform::FileHandle handle, const FileTime* c, const FileTime* a,
                         const FileTime* w) override {
         ++setTimesCalls;
         if (setTimesError) return CallResult::Failure(*setTimesError);
-        return real_.SetTimes(handle, c, a, w);
+        HandleState& state = handles_[handle];
+        if (const auto fault = setTimesFaults.find(state.name); fault != setTimesFaults.end()) {
+            return CallResult::Failure(fault->second);
+        }
+        state.written = true;
+        if (!keepOnly) return real_.SetTimes(handle, c, a, w);
+        // A file system that keeps another value than the one asked for.
+        const FileTime kc = c ? keepOnly(*c) : 0;
+        const FileTime ka = a ? keepOnly(*a) : 0;
+        const FileTime kw = w ? keepOnly(*w) : 0;
+        return real_.SetTimes(handle, c ? &kc : nullptr, a ? &ka : nullptr, w ? &kw : nullptr);
     }
+    CallResult SetExactTimes(platform::FileHandle handle, const platform::ExactTime* c,
+                             const platform::ExactTime* a, const platform::ExactTime* w) override {
+        ++setTimesCalls;
+        if (setTimesError) return CallResult::Failure(*setTimesError);
+        if (const auto fault = setTimesFaults.find(handles_[handle].name); fault != setTimesFaults.end()) {
+            return CallResult::Failure(fault->second);
+        }
+        handles_[handle].written = true;
+        if (!keepOnly) return real_.SetExactTimes(handle, c, a, w);
+        const auto keep = [&](const platform::ExactTime* t) {
+            return t ? platform::ExactTime{keepOnly(t->ticks), t->nanoseconds} : platform::ExactTime{};
+        };
+        const platform::ExactTime kc = keep(c);
+        const platform::ExactTime ka = keep(a);
+        const platform::ExactTime kw = keep(w);
+        return real_.SetExactTimes(handle, c ? &kc : nullptr, a ? &ka : nullptr, w ? &kw : nullptr);
+    }
+    CallResult CreateNewFile(std::u16string_view name, platform::FileHandle& handle) override {
+        return real_.CreateNewFile(name, handle);
+    }
+    CallResult AppendToFile(platform::FileHandle handle, std::string_view bytes) override {
+        return real_.AppendToFile(handle, bytes);
+    }
+    CallResult FlushToDisk(platform::FileHandle handle) override { return real_.FlushToDisk(handle); }
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
         if (passDepth == 0) ++conversionsOutsidePass;
         if (toLocalError) return CallResult::Failure(*toLocalError);
@@ -192,6 +245,16 @@ public:
     std::optional<platform::ErrorCode> toLocalError;
     std::optional<platform::ErrorCode> toCalendarError;
     std::optional<FileTime> lastWriteOverride;
+    // Runs before each open reaches the system, so a test can change the file under it.
+    std::function<void(std::u16string_view, platform::OpenMode)> beforeOpen;
+    // Faults by the name the handle was opened with: of writing the times, and of reading
+    // them on a handle that has written them.
+    std::map<std::u16string, platform::ErrorCode, std::less<>> setTimesFaults;
+    std::map<std::u16string, platform::ErrorCode, std::less<>> readBackFaults;
+    // What the file system keeps of a time written (a clamp, a rounding); all when empty.
+    std::function<FileTime(FileTime)> keepOnly;
+    int opens = 0;
+    int getExactTimesCalls = 0;
     int openHandles = 0;
     int setTimesCalls = 0;
     int passDepth = 0;
@@ -199,7 +262,12 @@ public:
     int conversionsOutsidePass = 0;
 
 private:
+    struct HandleState {
+        std::u16string name;
+        bool written = false;
+    };
     platform::FileSystem& real_ = platform::SystemFileSystem();
+    std::map<platform::FileHandle, HandleState> handles_;
 };
 
 // The three times of a file as 100-ns counts since 1601 UTC, read by path with calls the
@@ -246,6 +314,22 @@ inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std
     EXPECT_TRUE(::SetFileTime(h, nullptr, &a, &w));
     ::CloseHandle(h);
 }
+
+// The last-access and last-write times at full precision, read and set by name.
+struct ExactFileTimes {
+    platform::ExactTime lastAccess;
+    platform::ExactTime lastWrite;
+    friend bool operator==(const ExactFileTimes&, const ExactFileTimes&) = default;
+};
+
+inline ExactFileTimes ReadExactTimesByName(const std::u16string& name) {
+    const IndependentTimes t = ReadTimesByName(name);
+    return {{t.lastAccess, 0}, {t.lastWrite, 0}};
+}
+
+inline void SetExactTimesByName(const std::u16string& name, const ExactFileTimes& times) {
+    SetTimesByName(name, times.lastAccess.ticks, times.lastWrite.ticks);
+}
 #else
 inline std::uint64_t Ticks(const timespec& t) {
     return static_cast<std::uint64_t>(t.tv_sec) * 10000000ULL + TicksFrom1601To1970 +
@@ -275,6 +359,34 @@ inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std
     };
     const timespec times[2] = {toTimespec(access), toTimespec(write)};
     ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), times, 0), 0);
+}
+
+// The last-access and last-write times at full precision (nanoseconds here), read and set
+// by name.
+struct ExactFileTimes {
+    platform::ExactTime lastAccess;
+    platform::ExactTime lastWrite;
+    friend bool operator==(const ExactFileTimes&, const ExactFileTimes&) = default;
+};
+
+inline platform::ExactTime Exact(const timespec& t) {
+    return {Ticks(t), static_cast<std::uint32_t>(t.tv_nsec % 100)};
+}
+
+inline ExactFileTimes ReadExactTimesByName(const std::u16string& name) {
+    struct stat st{};
+    EXPECT_EQ(::stat(Utf16ToUtf8(name).c_str(), &st), 0);
+    return {Exact(st.st_atim), Exact(st.st_mtim)};
+}
+
+inline void SetExactTimesByName(const std::u16string& name, const ExactFileTimes& times) {
+    const auto toTimespec = [](platform::ExactTime t) {
+        const std::uint64_t unix = t.ticks - TicksFrom1601To1970;
+        return timespec{static_cast<time_t>(unix / 10000000),
+                        static_cast<long>(unix % 10000000 * 100 + t.nanoseconds)};
+    };
+    const timespec spec[2] = {toTimespec(times.lastAccess), toTimespec(times.lastWrite)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), spec, 0), 0);
 }
 #endif
 

@@ -40,10 +40,16 @@ bool ToFileTime(const timespec& t, FileTime& out) {
     return true;
 }
 
-timespec ToTimespec(FileTime time) {
+bool ToExactTime(const timespec& t, ExactTime& out) {
+    if (!ToFileTime(t, out.ticks)) return false;
+    out.nanoseconds = static_cast<std::uint32_t>(t.tv_nsec % 100);
+    return true;
+}
+
+timespec ToTimespec(const ExactTime& time) {
     timespec t{};
-    t.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(time / TicksPerSecond) - UnixEpochSeconds);
-    t.tv_nsec = static_cast<long>(time % TicksPerSecond) * 100;
+    t.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(time.ticks / TicksPerSecond) - UnixEpochSeconds);
+    t.tv_nsec = static_cast<long>(time.ticks % TicksPerSecond) * 100 + static_cast<long>(time.nanoseconds);
     return t;
 }
 
@@ -144,6 +150,20 @@ public:
 
     CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
                         FileTime* lastWrite) override {
+        ExactTime c;
+        ExactTime a;
+        ExactTime w;
+        const CallResult r = GetExactTimes(handle, creation ? &c : nullptr,
+                                           lastAccess ? &a : nullptr, lastWrite ? &w : nullptr);
+        if (!r) return r;
+        if (creation != nullptr) *creation = c.ticks;
+        if (lastAccess != nullptr) *lastAccess = a.ticks;
+        if (lastWrite != nullptr) *lastWrite = w.ticks;
+        return r;
+    }
+
+    CallResult GetExactTimes(FileHandle handle, ExactTime* creation, ExactTime* lastAccess,
+                             ExactTime* lastWrite) override {
         const int fd = static_cast<int>(handle);
         timespec access{};
         timespec write{};
@@ -158,7 +178,7 @@ public:
             }
             const timespec birth{static_cast<time_t>(sx.stx_btime.tv_sec),
                                  static_cast<long>(sx.stx_btime.tv_nsec)};
-            if (!ToFileTime(birth, *creation)) return CallResult::Failure(EOVERFLOW);
+            if (!ToExactTime(birth, *creation)) return CallResult::Failure(EOVERFLOW);
             access = {static_cast<time_t>(sx.stx_atime.tv_sec), static_cast<long>(sx.stx_atime.tv_nsec)};
             write = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
 #else
@@ -170,13 +190,22 @@ public:
             access = st.st_atim;
             write = st.st_mtim;
         }
-        if (lastAccess != nullptr && !ToFileTime(access, *lastAccess)) return CallResult::Failure(EOVERFLOW);
-        if (lastWrite != nullptr && !ToFileTime(write, *lastWrite)) return CallResult::Failure(EOVERFLOW);
+        if (lastAccess != nullptr && !ToExactTime(access, *lastAccess)) return CallResult::Failure(EOVERFLOW);
+        if (lastWrite != nullptr && !ToExactTime(write, *lastWrite)) return CallResult::Failure(EOVERFLOW);
         return CallResult::Success();
     }
 
     CallResult SetTimes(FileHandle handle, const FileTime* creation, const FileTime* lastAccess,
                         const FileTime* lastWrite) override {
+        const ExactTime c{creation ? *creation : 0, 0};
+        const ExactTime a{lastAccess ? *lastAccess : 0, 0};
+        const ExactTime w{lastWrite ? *lastWrite : 0, 0};
+        return SetExactTimes(handle, creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                             lastWrite ? &w : nullptr);
+    }
+
+    CallResult SetExactTimes(FileHandle handle, const ExactTime* creation, const ExactTime* lastAccess,
+                             const ExactTime* lastWrite) override {
         // Refused before anything changes, so a file never gets only part of a request.
         if (creation != nullptr) return CallResult::Failure(ErrorCreationTimeNotSettable);
         timespec times[2];
@@ -184,14 +213,44 @@ public:
         times[0].tv_nsec = UTIME_OMIT;
         times[1] = times[0];
         if (lastAccess != nullptr) {
-            if (*lastAccess > MaxFileTime) return CallResult::Failure(EINVAL);
+            if (lastAccess->ticks > MaxFileTime || lastAccess->nanoseconds > 99) {
+                return CallResult::Failure(EINVAL);
+            }
             times[0] = ToTimespec(*lastAccess);
         }
         if (lastWrite != nullptr) {
-            if (*lastWrite > MaxFileTime) return CallResult::Failure(EINVAL);
+            if (lastWrite->ticks > MaxFileTime || lastWrite->nanoseconds > 99) {
+                return CallResult::Failure(EINVAL);
+            }
             times[1] = ToTimespec(*lastWrite);
         }
         if (::futimens(static_cast<int>(handle), times) != 0) return LastError();
+        return CallResult::Success();
+    }
+
+    CallResult CreateNewFile(std::u16string_view name, FileHandle& handle) override {
+        // O_EXCL refuses any existing name, a link included, so nothing is overwritten.
+        const int fd = ::open(NativeName(name).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) return LastError();
+        handle = fd;
+        return CallResult::Success();
+    }
+
+    CallResult AppendToFile(FileHandle handle, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return LastError();
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return CallResult::Success();
+    }
+
+    CallResult FlushToDisk(FileHandle handle) override {
+        if (::fsync(static_cast<int>(handle)) != 0) return LastError();
         return CallResult::Success();
     }
 

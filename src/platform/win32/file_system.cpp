@@ -39,6 +39,9 @@ public:
                 access = GENERIC_READ;
                 break;
             case OpenMode::WriteShared:
+                // Start reads on this handle the times it replaces and what the file system
+                // kept; reading attributes is not subject to sharing.
+                access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
                 break;
             case OpenMode::WriteExclusive:
                 // GENERIC_WRITE alone does not grant reading the times back; the right to
@@ -80,6 +83,32 @@ public:
                            lastWrite ? &w : nullptr)) {
             return LastError();
         }
+        return CallResult::Success();
+    }
+
+    CallResult CreateNewFile(std::u16string_view name, FileHandle& handle) override {
+        // CREATE_NEW refuses any existing name, so nothing is overwritten; others may read.
+        // FlushFileBuffers asks for GENERIC_WRITE; the writes follow one another from the start.
+        const HANDLE h = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return LastError();
+        handle = reinterpret_cast<FileHandle>(h);
+        return CallResult::Success();
+    }
+
+    CallResult AppendToFile(FileHandle handle, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+            DWORD written = 0;
+            if (!::WriteFile(ToHandle(handle), bytes.data(), chunk, &written, nullptr)) return LastError();
+            if (written == 0) return CallResult::Failure(ERROR_WRITE_FAULT);
+            bytes.remove_prefix(written);
+        }
+        return CallResult::Success();
+    }
+
+    CallResult FlushToDisk(FileHandle handle) override {
+        if (!::FlushFileBuffers(ToHandle(handle))) return LastError();
         return CallResult::Success();
     }
 

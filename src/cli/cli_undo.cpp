@@ -1,0 +1,76 @@
+#include "cli/cli_undo.h"
+
+#include "cli/cli_messages.h"
+#include "cli/cli_output.h"
+#include "cli/cli_rows.h"
+#include "cli/cli_run.h"
+#include "cli/journal_format.h"
+#include "cli/journal_reader.h"
+#include "dates/date_text.h"
+#include "files/file_dates.h"
+#include "files/restore.h"
+#include "files/system_error.h"
+
+namespace kalvon::cli {
+namespace {
+
+// The timestamp a row shows: the last-write time, as "Old date" always does, when it was
+// written; otherwise the first one written.
+const RecordedTime& ShownTime(const StartRecordEntry& entry) {
+    if (entry.Time(Timestamp::LastWrite).written) return entry.Time(Timestamp::LastWrite);
+    for (const Timestamp t : Timestamps) {
+        if (entry.Time(t).written) return entry.Time(t);
+    }
+    return entry.Time(Timestamp::LastWrite);
+}
+
+// A time as the preview shows it; the UTC instant where it lies beyond a local date-time.
+std::pair<TDateTime, std::u16string> DateOf(platform::ExactTime time, platform::FileSystem& files) {
+    if (const std::optional<TDateTime> date = FileTimeToLocalDate(time.ticks, files)) {
+        return {*date, DateToText(PreviewDateFormat, *date, LocaleFormats)};
+    }
+    const std::string instant = InstantText(time);
+    return {0, std::u16string(instant.begin(), instant.end())};
+}
+
+}  // namespace
+
+int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, platform::FileSystem& files) {
+    const std::u16string& name = options.undoJournal;
+    std::string text;
+    if (const platform::CallResult r = platform::ReadWholeFile(name, text); !r) {
+        WriteText(err, u"kalvon-cli: --undo: cannot read " + name + u": " + SystemErrorText(r.error) + u"\n");
+        return ExitUsage;
+    }
+    const JournalReading journal = ReadJournal(text, platform::SystemName);
+    if (journal.refusal) {
+        WriteText(err, u"kalvon-cli: --undo: " + name + u" is refused: " + *journal.refusal +
+                           u"; no file was changed\n");
+        return ExitUsage;
+    }
+    if (!journal.warning.empty()) WriteText(err, u"kalvon-cli: warning: " + name + u": " + journal.warning + u"\n");
+
+    const platform::LocalOffsetPass pass(files);
+    const std::vector<RestoreOutcome> outcomes = RestoreEntries(journal.entries, options.force, files);
+    StreamMessages messages(err);
+    FileList restored;
+    CliRows rows;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const StartRecordEntry& entry = journal.entries[i];
+        if (outcomes[i].result != RestoreResult::Restored) {
+            messages.ShowMessageBox(RestoreReport(entry.name, outcomes[i]), MessageStyle::Ok);
+            continue;
+        }
+        const RecordedTime& shown = ShownTime(entry);
+        const auto [keptValue, keptText] = DateOf(shown.kept, files);
+        const auto [beforeValue, beforeText] = DateOf(shown.before, files);
+        rows.Add(keptValue, keptText);
+        rows.SetNewDate(rows.RowCount() - 1, beforeValue, beforeText);
+        restored.push_back(entry.name);
+    }
+    WriteRows(out, options.format, restored, rows);
+    out.flush();
+    return messages.Count() == 0 && journal.warning.empty() ? ExitDone : ExitReported;
+}
+
+}  // namespace kalvon::cli

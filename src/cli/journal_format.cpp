@@ -1,0 +1,177 @@
+#include "cli/journal_format.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "platform/utf.h"
+
+namespace kalvon::cli {
+namespace {
+
+constexpr std::int64_t TicksPerSecond = 10000000;
+constexpr std::int64_t SecondsPerDay = 86400;
+// Days from 1601-01-01 to 1970-01-01.
+constexpr std::int64_t DaysFrom1601To1970 = 134774;
+constexpr std::uint64_t MaxTicks = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int MonthLength(std::int64_t y, int m) {
+    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : Lengths[m - 1];
+}
+
+// Days from 1970-01-01 to a civil date, and back (Howard Hinnant's algorithms).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);                  // [0, 399]
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;   // [0, 365]
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;             // [0, 146096]
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);                     // [0, 146096]
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;   // [0, 399]
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                 // [0, 365]
+    const unsigned mp = (5 * doy + 2) / 153;                                      // [0, 11]
+    d = doy - (153 * mp + 2) / 5 + 1;                                             // [1, 31]
+    m = mp < 10 ? mp + 3 : mp - 9;                                                // [1, 12]
+    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+// The value of `count` decimal digits at the start of `text`, or nothing.
+std::optional<std::int64_t> Digits(std::string_view text, std::size_t count) {
+    if (text.size() < count) return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string_view TimestampKey(Timestamp t) {
+    switch (t) {
+        case Timestamp::Creation:
+            return "creation";
+        case Timestamp::LastAccess:
+            return "lastAccess";
+        case Timestamp::LastWrite:
+            break;
+    }
+    return "lastWrite";
+}
+
+std::string InstantText(platform::ExactTime time) {
+    const std::uint64_t ticks = time.ticks > MaxTicks ? MaxTicks : time.ticks;
+    const auto days = static_cast<std::int64_t>(ticks / (TicksPerSecond * SecondsPerDay));
+    const auto inDay = static_cast<std::int64_t>(ticks % (TicksPerSecond * SecondsPerDay));
+    std::int64_t year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    CivilFromDays(days - DaysFrom1601To1970, year, month, day);
+    const std::int64_t seconds = inDay / TicksPerSecond;  // [0, 86399]
+    const std::int64_t nanoseconds = inDay % TicksPerSecond * 100 + time.nanoseconds % 100;
+    char text[48];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%09lldZ",
+                  static_cast<long long>(year), month, day, static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
+                  static_cast<long long>(nanoseconds));
+    return text;
+}
+
+std::optional<platform::ExactTime> ParseInstant(std::string_view text) {
+    // The year has four digits, or five beyond 9999.
+    const std::size_t yearDigits = text.size() > 4 && text[4] != '-' ? 5 : 4;
+    if (text.size() != yearDigits + 26) return std::nullopt;
+    const std::optional<std::int64_t> year = Digits(text, yearDigits);
+    text.remove_prefix(yearDigits);
+    // -MM-DDTHH:MM:SS.nnnnnnnnnZ
+    if (!year || text[0] != '-' || text[3] != '-' || text[6] != 'T' || text[9] != ':' ||
+        text[12] != ':' || text[15] != '.' || text[25] != 'Z') {
+        return std::nullopt;
+    }
+    const auto month = Digits(text.substr(1), 2);
+    const auto day = Digits(text.substr(4), 2);
+    const auto hour = Digits(text.substr(7), 2);
+    const auto minute = Digits(text.substr(10), 2);
+    const auto second = Digits(text.substr(13), 2);
+    const auto fraction = Digits(text.substr(16), 9);
+    if (!month || !day || !hour || !minute || !second || !fraction) return std::nullopt;
+    if ((yearDigits == 5 && *year < 10000) || *year < 1601 || *month < 1 || *month > 12 ||
+        *day < 1 || *day > MonthLength(*year, static_cast<int>(*month)) || *hour > 23 ||
+        *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t days = DaysFromCivil(*year, static_cast<unsigned>(*month),
+                                            static_cast<unsigned>(*day)) + DaysFrom1601To1970;
+    const std::int64_t seconds = days * SecondsPerDay + *hour * 3600 + *minute * 60 + *second;
+    // Beyond the largest file time (in the year 30828).
+    if (seconds > static_cast<std::int64_t>(MaxTicks / TicksPerSecond)) return std::nullopt;
+    const auto ticks = static_cast<std::uint64_t>(seconds) * TicksPerSecond +
+                       static_cast<std::uint64_t>(*fraction / 100);
+    if (ticks > MaxTicks) return std::nullopt;
+    return platform::ExactTime{ticks, static_cast<std::uint32_t>(*fraction % 100)};
+}
+
+void AppendJournalString(std::string& out, std::u16string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    const auto escape = [&](char32_t unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(unit >> shift) & 0xF];
+    };
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            AppendUtf8CodePoint(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            escape(c);
+        } else if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            escape(c);
+        } else {
+            AppendUtf8CodePoint(out, c);
+        }
+    }
+    out += '"';
+}
+
+std::string JournalHeaderLine(std::u16string_view tool, std::u16string_view system,
+                              platform::ExactTime time) {
+    std::string line = "{\"format\":\"";
+    line += JournalFormatName;
+    line += "\",\"version\":" + std::to_string(JournalVersion) + ",\"tool\":";
+    AppendJournalString(line, tool);
+    line += ",\"system\":";
+    AppendJournalString(line, system);
+    line += ",\"time\":\"" + InstantText(time) + "\"}\n";
+    return line;
+}
+
+std::string JournalEntryLine(const StartRecordEntry& entry) {
+    std::string line = "{\"name\":";
+    AppendJournalString(line, entry.name);
+    for (const Timestamp t : Timestamps) {
+        const RecordedTime& time = entry.Time(t);
+        if (!time.written) continue;
+        line += ",\"";
+        line += TimestampKey(t);
+        line += "\":{\"before\":\"" + InstantText(time.before) + "\",\"written\":\"" +
+                InstantText(time.asked) + "\",\"kept\":\"" + InstantText(time.kept) + "\"}";
+    }
+    line += "}\n";
+    return line;
+}
+
+}  // namespace kalvon::cli

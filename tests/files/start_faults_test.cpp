@@ -1,0 +1,359 @@
+// Faults on the write path of Start: each gives its per-file report, the other files are
+// written, and nothing else about any file changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dates/date_text.h"
+#include "files/file_dates.h"
+#include "files/start_record.h"
+#include "files/system_error.h"
+#include "files_test_support.h"
+
+namespace kalvon {
+namespace {
+
+using testing::ExactFileTimes;
+using testing::FakeRow;
+using testing::FaultableFileSystem;
+using testing::LocalDate;
+using testing::ReadBytes;
+using testing::ReadExactTimesByName;
+using testing::RecordingMessages;
+using testing::SetExactTimesByName;
+using testing::TempFolder;
+using testing::UnixTicks;
+using testing::VectorRows;
+namespace fs = testing::fs;
+
+#ifdef _WIN32
+const std::u16string NotFoundText = SystemErrorText(ERROR_FILE_NOT_FOUND);
+const std::u16string DirectoryText = SystemErrorText(ERROR_ACCESS_DENIED);
+#else
+const std::u16string NotFoundText = u"No such file or directory";
+const std::u16string DirectoryText = u"Is a directory";
+#endif
+constexpr platform::ErrorCode Code5 = 5;
+const std::u16string Code5Text = SystemErrorText(Code5);
+
+// Times every file starts with; the write times carry nanoseconds where the system keeps them.
+const ExactFileTimes Anchor{{UnixTicks(1600000000, 1234567), 89}, {UnixTicks(1500000000, 7654321), 3}};
+#ifdef _WIN32
+const ExactFileTimes AnchorAsKept{{Anchor.lastAccess.ticks, 0}, {Anchor.lastWrite.ticks, 0}};
+#else
+const ExactFileTimes AnchorAsKept = Anchor;
+#endif
+
+// The local clock's offset now, in seconds: pinned by TZ on POSIX (the fixture's "XST-3"),
+// the zone record's on Windows.
+std::int64_t OffsetNow() {
+#ifdef _WIN32
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD kind = ::GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;
+    if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    return -static_cast<std::int64_t>(bias) * 60;
+#else
+    return 3 * 3600;
+#endif
+}
+
+// A UTC wall-clock reading as the rows show it in local time.
+std::u16string LocalText(int y, int mo, int d, int h, int mi, int s) {
+    TFormatSettings settings;
+    settings.ShortDateFormat = u"yyyy-mm-dd";
+    settings.LongTimeFormat = u"hh:mm:ss";
+    return DateToText(PreviewDateFormat, AddSeconds(LocalDate(y, mo, d, h, mi, s), OffsetNow()), settings);
+}
+
+std::u16string Report(std::u16string_view prefix, std::u16string_view name, std::u16string_view text) {
+    return std::u16string(prefix) + std::u16string(name) + u"\r\r" + std::u16string(text);
+}
+
+class StartFaults : public ::testing::Test {
+protected:
+    StartFaults() {
+        for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt"}) {
+            const std::u16string full = folder.Write(name, "content of " + Utf16ToUtf8(name));
+            SetExactTimesByName(full, Anchor);
+            entries.push_back(full);
+            rows.rows.push_back({0, u"old", NewDate, u"new text"});
+        }
+    }
+    const std::u16string& A() const { return entries[0]; }
+    const std::u16string& B() const { return entries[1]; }
+    const std::u16string& C() const { return entries[2]; }
+
+    void Start(platform::FileSystem& files) {
+        ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
+        RefreshOldDates(entries, rows, messages, settings, files);
+    }
+    // The last-write time a file holds after it received NewDate.
+    platform::ExactTime Redated() const {
+        platform::FileTime local = 0;
+        platform::FileTime utc = 0;
+        EXPECT_TRUE(platform::SystemFileSystem().CalendarToFileTime({2023, 1, 0, 15, 10, 0, 0, 0}, local));
+        EXPECT_TRUE(platform::SystemFileSystem().LocalToFileTime(local, utc));
+        return {utc, 0};
+    }
+    void ExpectRedated(const std::u16string& name) {
+        const ExactFileTimes t = ReadExactTimesByName(name);
+        EXPECT_EQ(t.lastWrite, Redated());
+        EXPECT_EQ(t.lastAccess, AnchorAsKept.lastAccess) << "a time not chosen changed";
+        EXPECT_EQ(ReadBytes(testing::ToPath(name)), "content of " + Utf16ToUtf8(fs::path(name).filename().u16string()));
+    }
+    void ExpectUntouched(const std::u16string& name) {
+        EXPECT_EQ(ReadExactTimesByName(name), AnchorAsKept);
+        EXPECT_EQ(ReadBytes(testing::ToPath(name)), "content of " + Utf16ToUtf8(fs::path(name).filename().u16string()));
+    }
+
+    const TDateTime NewDate = LocalDate(2023, 1, 15, 10, 0, 0);
+#ifndef _WIN32
+    testing::ScopedTimeZone zone{"XST-3"};
+#endif
+    TempFolder folder;
+    RecordingMessages messages;
+    VectorRows rows;
+    FileList entries;
+    StartRecord record;
+    TFormatSettings settings = [] {
+        TFormatSettings s;
+        s.ShortDateFormat = u"yyyy-mm-dd";
+        s.LongTimeFormat = u"hh:mm:ss";
+        return s;
+    }();
+};
+
+// One fault on the second of three files, and the reports it gives.
+struct WriteFault {
+    const char* name;
+    std::function<void(FaultableFileSystem&, const std::u16string& file)> arm;
+    std::function<std::vector<std::u16string>(const std::u16string& file)> reports;
+    bool fileWritten;        // the faulty file got its new date all the same
+    const char16_t* oldText; // its row's "Old date" afterwards; null: its own date
+};
+
+class StartWriteFault : public StartFaults, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(StartWriteFault, IsReportedForThatFileAndTheOthersAreWritten) {
+    FaultableFileSystem files;
+    GetParam().arm(files, B());
+    Start(files);
+
+    EXPECT_EQ(messages.Texts(), GetParam().reports(B()));
+    ExpectRedated(A());
+    ExpectRedated(C());
+    if (!fs::is_regular_file(testing::ToPath(B()))) {
+        // Gone or a directory: nothing to look at.
+    } else if (GetParam().fileWritten) {
+        ExpectRedated(B());
+    } else {
+        ExpectUntouched(B());
+    }
+    EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 10:00:00");
+    // Without a text of its own, the file's own date read again.
+    EXPECT_EQ(rows.rows[1].oldText,
+              GetParam().oldText ? std::u16string(GetParam().oldText) : LocalText(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 10:00:00");
+    for (const FakeRow& row : rows.rows) EXPECT_EQ(row.newText, u"new text");
+    // The record holds exactly the files written.
+    std::vector<std::u16string> recorded;
+    for (const StartRecordEntry& e : record.entries) recorded.push_back(e.name);
+    std::vector<std::u16string> expected{A(), B(), C()};
+    if (!GetParam().fileWritten) expected.erase(expected.begin() + 1);
+    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(files.openHandles, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StartWriteFault,
+    ::testing::Values(
+        WriteFault{"WriteFails",
+                   [](FaultableFileSystem& f, const std::u16string& b) { f.setTimesFaults[b] = Code5; },
+                   [](const std::u16string& b) {
+                       return std::vector<std::u16string>{Report(u"Error setting time of ", b, Code5Text)};
+                   },
+                   false, nullptr},
+        WriteFault{"VanishesBeforeStart",
+                   [](FaultableFileSystem& f, const std::u16string& b) {
+                       f.beforeOpen = [b](std::u16string_view name, platform::OpenMode) {
+                           if (name == b) fs::remove(testing::ToPath(b));
+                       };
+                   },
+                   [](const std::u16string& b) {
+                       const std::u16string r = Report(u"Error opening ", b, NotFoundText);
+                       return std::vector<std::u16string>{r, r};
+                   },
+                   false, u"old"},
+        WriteFault{"ReplacedByADirectory",
+                   [](FaultableFileSystem& f, const std::u16string& b) {
+                       f.beforeOpen = [b](std::u16string_view name, platform::OpenMode) {
+                           if (name != b || fs::is_directory(testing::ToPath(b))) return;
+                           fs::remove(testing::ToPath(b));
+                           fs::create_directory(testing::ToPath(b));
+                       };
+                   },
+                   [](const std::u16string& b) {
+                       const std::u16string r = Report(u"Error opening ", b, DirectoryText);
+                       return std::vector<std::u16string>{r, r};
+                   },
+                   false, u"old"},
+        WriteFault{"ReadingBackFails",
+                   [](FaultableFileSystem& f, const std::u16string& b) { f.readBackFaults[b] = Code5; },
+                   [](const std::u16string& b) {
+                       return std::vector<std::u16string>{Report(u"Error getting timestamp of ", b, Code5Text)};
+                   },
+                   true, u"2023-01-15 10:00:00"},
+        WriteFault{"VanishesBeforeTheRefresh",
+                   [](FaultableFileSystem& f, const std::u16string& b) {
+                       f.beforeOpen = [b](std::u16string_view name, platform::OpenMode mode) {
+                           if (name == b && mode == platform::OpenMode::WriteExclusive) {
+                               fs::remove(testing::ToPath(b));
+                           }
+                       };
+                   },
+                   [](const std::u16string& b) {
+                       return std::vector<std::u16string>{Report(u"Error opening ", b, NotFoundText)};
+                   },
+                   true, u"old"}),
+    [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
+
+// A read-back failure leaves the record with the value asked for, so that a restore takes
+// the file back only if it holds exactly that.
+TEST_F(StartFaults, AFailedReadBackRecordsTheValueAskedFor) {
+    FaultableFileSystem files;
+    files.readBackFaults[B()] = Code5;
+    Start(files);
+    ASSERT_EQ(record.entries.size(), 3u);
+    const RecordedTime& t = record.entries[1].Time(Timestamp::LastWrite);
+    EXPECT_EQ(t.kept, t.asked);
+    EXPECT_EQ(t.asked, Redated());
+}
+
+// What is about to be replaced cannot be read: the file is not written, since its change
+// could not be taken back.
+TEST_F(StartFaults, ATimeThatCannotBeReadBeforeWritingIsNotReplaced) {
+    FaultableFileSystem files;
+    files.getTimesError = Code5;
+    ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::u16string>{Report(u"Error getting timestamp of ", A(), Code5Text),
+                                                             Report(u"Error getting timestamp of ", B(), Code5Text),
+                                                             Report(u"Error getting timestamp of ", C(), Code5Text)}));
+    EXPECT_EQ(files.setTimesCalls, 0);
+    EXPECT_TRUE(record.entries.empty());
+    for (const std::u16string& name : entries) ExpectUntouched(name);
+}
+
+// A file system that keeps another date than the one asked for: beyond two seconds it is a
+// report naming both dates; within two seconds (FAT rounds to two) it is none.
+TEST_F(StartFaults, ADateTheFileSystemDidNotKeepIsReportedWithBothDates) {
+    struct Case {
+        std::int64_t shift;  // ticks the file system moves the time asked for
+        bool reported;
+    };
+    const Case cases[] = {{0, false}, {20000000, false}, {-20000000, false}, {20000001, true}, {-20000001, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift);
+        RecordingMessages shown;
+        StartRecord kept;
+        FaultableFileSystem files;
+        files.keepOnly = [&](platform::FileTime t) { return t + c.shift; };
+        ApplyNewDates(FileList{A()}, rows, TimestampChoice{}, shown, settings, kept, files);
+        ASSERT_EQ(kept.entries.size(), 1u);
+        const platform::ExactTime keptTime{Redated().ticks + c.shift, 0};
+        EXPECT_EQ(kept.entries[0].Time(Timestamp::LastWrite).kept, keptTime);
+        EXPECT_EQ(ReadExactTimesByName(A()).lastWrite, keptTime);
+        if (!c.reported) {
+            EXPECT_TRUE(shown.shown.empty());
+            continue;
+        }
+        const std::u16string keptText = c.shift > 0 ? u"2023-01-15 10:00:02" : u"2023-01-15 09:59:57";
+        EXPECT_EQ(shown.Texts(), std::vector<std::u16string>{Report(
+                                     u"Error setting time of ", A(),
+                                     u"The date new text was asked for, but the file system kept " +
+                                         keptText + u" as the last write time")});
+    }
+}
+
+// The date of the report as a user meets it: ext4 keeps no date before 1901-12-13 20:45:52
+// UTC and clamps to it.
+TEST_F(StartFaults, AClampedDateIsReportedAndTheOtherFilesGoOn) {
+    rows.rows[1].newValue = LocalDate(1861, 1, 15, 10, 0, 0);
+    rows.rows[1].newText = u"1861-01-15 10:00:00";
+    constexpr platform::FileTime Clamp = UnixTicks(0) - 2147483648ULL * 10000000ULL;
+    FaultableFileSystem files;
+    files.keepOnly = [](platform::FileTime t) { return t < Clamp ? Clamp : t; };
+    Start(files);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::u16string>{Report(u"Error setting time of ", B(),
+                                                 u"The date 1861-01-15 10:00:00 was asked for, but the file "
+                                                 u"system kept " + LocalText(1901, 12, 13, 20, 45, 52) +
+                                                     u" as the last write time")});
+    ExpectRedated(A());
+    ExpectRedated(C());
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(1901, 12, 13, 20, 45, 52));
+}
+
+// --- The record --------------------------------------------------------------------------
+
+TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecision) {
+    Start(platform::SystemFileSystem());
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(record.entries.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const StartRecordEntry& e = record.entries[i];
+        EXPECT_EQ(e.name, entries[i]);
+        EXPECT_FALSE(e.Time(Timestamp::Creation).written);
+        EXPECT_FALSE(e.Time(Timestamp::LastAccess).written);
+        const RecordedTime& w = e.Time(Timestamp::LastWrite);
+        EXPECT_TRUE(w.written);
+        EXPECT_EQ(w.before, AnchorAsKept.lastWrite);
+        EXPECT_EQ(w.asked, Redated());
+        EXPECT_EQ(w.kept, Redated());
+    }
+}
+
+TEST_F(StartFaults, TheRecordNamesRelativeEntriesByTheirAbsolutePathAndHoldsTheAccessTimeWhenWritten) {
+    const testing::ScopedCurrentDirectory inFolder(folder.Path());
+    const FileList relative{u"b.txt"};
+    ApplyNewDates(relative, rows, TimestampChoice{false, true, true}, messages, settings, record);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(record.entries.size(), 1u);
+    EXPECT_EQ(record.entries[0].name, B());
+    EXPECT_EQ(record.entries[0].Time(Timestamp::LastAccess).before, AnchorAsKept.lastAccess);
+    EXPECT_EQ(record.entries[0].Time(Timestamp::LastWrite).before, AnchorAsKept.lastWrite);
+    EXPECT_EQ(record.entries[0].Time(Timestamp::LastAccess).kept, Redated());
+}
+
+// Reading before and after the write takes no open of its own.
+TEST_F(StartFaults, ReadingBeforeAndAfterTheWriteUsesTheWritingHandle) {
+    FaultableFileSystem files;
+    ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
+    EXPECT_EQ(files.opens, 3);
+    EXPECT_EQ(files.getExactTimesCalls, 6);
+    EXPECT_EQ(files.setTimesCalls, 3);
+}
+
+// A record that cannot keep an entry stops the writing: a change it cannot hold could not
+// be taken back.
+TEST_F(StartFaults, ARecordThatRefusesAnEntryStopsTheWriting) {
+    class RefusingSecond final : public StartRecordSink {
+    public:
+        bool Add(const StartRecordEntry& entry) override {
+            names.push_back(entry.name);
+            return names.size() < 2;
+        }
+        std::vector<std::u16string> names;
+    } refusing;
+    ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, refusing);
+    EXPECT_EQ(refusing.names, (std::vector<std::u16string>{A(), B()}));
+    ExpectRedated(A());
+    ExpectRedated(B());
+    ExpectUntouched(C());
+}
+
+}  // namespace
+}  // namespace kalvon
