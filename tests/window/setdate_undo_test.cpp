@@ -122,9 +122,8 @@ TEST_F(WindowUndo, FilesChangedOrRemovedSinceStartAreLeftAloneAndNamedInOneRepor
     fs::remove(Path(u"d.txt"));
 
     CtrlZ();
-    const std::vector<fs::file_time_type> after = Times();
-    for (std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(after[i], before[i]) << i;
-    EXPECT_EQ(after[1], ChangedSince);
+    for (std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(fs::last_write_time(Path(FiveFiles[i].name)), before[i]) << i;
+    EXPECT_EQ(fs::last_write_time(Path(u"b.txt")), ChangedSince);
 
     ASSERT_FALSE(w.services.messages.empty());
     const testing::ShownMessage& report = w.services.messages.back();

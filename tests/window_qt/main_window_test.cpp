@@ -264,20 +264,18 @@ TEST_F(QtWindowTest, AltDChecksDaysTypedStartPreviewsAndAltAWritesTheFilesAsPrev
     EXPECT_EQ(Column(2), Column(1));
 }
 
-timespec ModifiedExactly(const std::u16string& name) {
+// The last-write time in nanoseconds since 1970, as the file system holds it.
+long long ModifiedExactly(const std::u16string& name) {
     struct stat info{};
     EXPECT_EQ(::stat(Utf16ToUtf8(name).c_str(), &info), 0);
-    return info.st_mtim;
+    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-std::ostream& operator<<(std::ostream& out, const timespec& t) { return out << t.tv_sec << "s+" << t.tv_nsec << "ns"; }
-
 TEST_F(QtWindowTest, AltDAltAThenCtrlZInTheFieldPutsBackTheLastWriteTimesToTheNanosecond) {
-    std::vector<timespec> before;
+    std::vector<long long> before;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        const timespec t = ModifiedExactly(names_[i]);
-        const timespec times[2] = {{0, UTIME_OMIT}, {t.tv_sec, static_cast<long>(123456789 + i)}};
+        const long long seconds = ModifiedExactly(names_[i]) / 1000000000LL;
+        const timespec times[2] = {{0, UTIME_OMIT}, {seconds, static_cast<long>(123456789 + i)}};
         ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(names_[i]).c_str(), times, 0), 0);
         before.push_back(ModifiedExactly(names_[i]));
     }
