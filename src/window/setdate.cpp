@@ -279,7 +279,10 @@ void TForm1::FormShow() {
     });
 }
 
-void TForm1::FormDestroy() { fileList_ = {}; }
+void TForm1::FormDestroy() {
+    fileList_ = {};
+    lastStart_ = StartRecord{};
+}
 
 void TForm1::LocaleSettingsChanged() {
     Dispatch([] { ReloadLocaleFormats(); });

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,16 @@ TEST_F(WindowUndo, ANewStartReplacesTheRecordOfTheOneBefore) {
     CtrlZ();
     EXPECT_EQ(w.services.beeps, 1);
     EXPECT_EQ(Times(), afterFirst);
+}
+
+TEST_F(WindowUndo, ClosingTheWindowForgetsTheRecordAndWritesNoFile) {
+    const auto entriesBefore = std::distance(fs::directory_iterator(w.folder.Path()), {});
+    form.StartButton.Click();
+    form.FormDestroy();
+    CtrlZ();
+    EXPECT_EQ(w.services.beeps, 1);
+    EXPECT_NE(Times(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(w.folder.Path()), {}), entriesBefore);
 }
 
 TEST_F(WindowUndo, FilesChangedOrRemovedSinceStartAreLeftAloneAndNamedInOneReportAtTheEnd) {
