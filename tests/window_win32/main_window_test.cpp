@@ -466,6 +466,7 @@ TEST_F(Win32WindowTest, CtrlZAfterStartPutsBackTheExactTimesAndTheFieldsOwnUndoS
 
     // An edit the field itself could take back.
     const HWND daysStart = Control(Form().DaysStartSpinEdit);
+    ClickAt(daysStart, 3, 3);
     ASSERT_EQ(::GetFocus(), daysStart);
     ::SendMessageW(daysStart, EM_SETSEL, 0, -1);
     ::SendMessageW(daysStart, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"2"));
