@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/utf.h"
 #include "window/not_restored_report.h"
 #include "window/setdate.h"
@@ -15,7 +15,6 @@ namespace kalvon {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing::At;
 using testing::Names;
 using testing::StartedWindow;
@@ -26,8 +25,29 @@ const std::vector<testing::DatedFile> FiveFiles = {
     {u"e.txt", At(2021, 8, 31, 23, 59, 59)},
 };
 
-// A moment no Start of these tests writes: a change made by someone else after Start.
-const fs::file_time_type ChangedSince = fs::file_time_type::clock::now() - 1h;
+// A file's last-write time exactly as the file system holds it, through the system seam
+// (the standard library's clock loses the fraction of a second on some systems).
+platform::ExactTime Exact(const std::u16string& name) {
+    platform::FileSystem& files = platform::SystemFileSystem();
+    platform::FileHandle handle = platform::NoFileHandle;
+    platform::ExactTime time;
+    EXPECT_TRUE(files.Open(name, platform::OpenMode::ReadShared, handle));
+    EXPECT_TRUE(files.GetExactTimes(handle, nullptr, nullptr, &time));
+    files.Close(handle);
+    return time;
+}
+
+void SetExact(const std::u16string& name, const platform::ExactTime& time) {
+    platform::FileSystem& files = platform::SystemFileSystem();
+    platform::FileHandle handle = platform::NoFileHandle;
+    ASSERT_TRUE(files.Open(name, platform::OpenMode::WriteShared, handle));
+    EXPECT_TRUE(files.SetExactTimes(handle, nullptr, nullptr, &time));
+    files.Close(handle);
+}
+
+// A moment no Start of these tests writes (early 2019, with a fraction of a second): a
+// change made by someone else after Start.
+const platform::ExactTime ChangedSince{131907744000004321, 0};
 
 std::vector<std::u16string> Lines(const std::u16string& text) {
     std::vector<std::u16string> lines;
@@ -45,8 +65,10 @@ class WindowUndo : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const testing::DatedFile& f : FiveFiles) {
-            const fs::path p = Path(f.name);
-            fs::last_write_time(p, fs::last_write_time(p) + 123456700ns);
+            platform::ExactTime time = Exact(w.folder.Name(f.name));
+            time.ticks += 1234567;
+            time.nanoseconds = 89;  // kept where the file system counts nanoseconds
+            SetExact(w.folder.Name(f.name), time);
         }
         w.Start();
         ASSERT_EQ(form.PreviewListView.RowCount(), 5u);
@@ -56,16 +78,16 @@ protected:
     }
 
     fs::path Path(const std::u16string& name) const { return fs::path(w.folder.Name(name)); }
-    std::vector<fs::file_time_type> Times() const {
-        std::vector<fs::file_time_type> times;
-        for (const testing::DatedFile& f : FiveFiles) times.push_back(fs::last_write_time(Path(f.name)));
+    std::vector<platform::ExactTime> Times() const {
+        std::vector<platform::ExactTime> times;
+        for (const testing::DatedFile& f : FiveFiles) times.push_back(Exact(w.folder.Name(f.name)));
         return times;
     }
     void CtrlZ() { form.KeyPress(UndoCharacter); }
 
     StartedWindow w{FiveFiles, Names({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})};
     TForm1& form = *w.form;
-    std::vector<fs::file_time_type> before;
+    std::vector<platform::ExactTime> before;
     std::vector<std::u16string> oldTexts;
 };
 
@@ -96,16 +118,16 @@ TEST_F(WindowUndo, CtrlZBeforeAnyStartAndASecondCtrlZBeepAndWriteNothing) {
     ASSERT_EQ(Times(), before);
     EXPECT_EQ(w.services.beeps, 1);
     // Written again by hand: the spent record must not put the old time back.
-    fs::last_write_time(Path(u"a.txt"), ChangedSince);
+    SetExact(w.folder.Name(u"a.txt"), ChangedSince);
     CtrlZ();
     EXPECT_EQ(w.services.beeps, 2);
-    EXPECT_EQ(fs::last_write_time(Path(u"a.txt")), ChangedSince);
+    EXPECT_EQ(Exact(w.folder.Name(u"a.txt")), ChangedSince);
     EXPECT_TRUE(w.services.messages.empty());
 }
 
 TEST_F(WindowUndo, ANewStartReplacesTheRecordOfTheOneBefore) {
     form.StartButton.Click();
-    const std::vector<fs::file_time_type> afterFirst = Times();
+    const std::vector<platform::ExactTime> afterFirst = Times();
     form.MinutesIncSpinEdit.SetValue(7);
     form.StartButton.Click();
     ASSERT_NE(Times(), afterFirst);
@@ -129,12 +151,12 @@ TEST_F(WindowUndo, ClosingTheWindowForgetsTheRecordAndWritesNoFile) {
 
 TEST_F(WindowUndo, FilesChangedOrRemovedSinceStartAreLeftAloneAndNamedInOneReportAtTheEnd) {
     form.StartButton.Click();
-    fs::last_write_time(Path(u"b.txt"), ChangedSince);
+    SetExact(w.folder.Name(u"b.txt"), ChangedSince);
     fs::remove(Path(u"d.txt"));
 
     CtrlZ();
-    for (std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(fs::last_write_time(Path(FiveFiles[i].name)), before[i]) << i;
-    EXPECT_EQ(fs::last_write_time(Path(u"b.txt")), ChangedSince);
+    for (std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(Exact(w.folder.Name(FiveFiles[i].name)), before[i]) << i;
+    EXPECT_EQ(Exact(w.folder.Name(u"b.txt")), ChangedSince);
 
     ASSERT_FALSE(w.services.messages.empty());
     const testing::ShownMessage& report = w.services.messages.back();
@@ -160,7 +182,7 @@ TEST(WindowUndoManyFiles, TwentyNamesAreShownAndTheRestCounted) {
     w.Start();
     w.form->MinutesIncSpinEdit.SetValue(2);  // checks the minutes: 0, 2, 4 and so on
     w.form->StartButton.Click();
-    for (const std::u16string& name : list) fs::last_write_time(fs::path(w.folder.Name(name)), ChangedSince);
+    for (const std::u16string& name : list) SetExact(w.folder.Name(name), ChangedSince);
 
     w.form->KeyPress(UndoCharacter);
     ASSERT_EQ(w.services.messages.size(), 1u);
