@@ -203,7 +203,11 @@ TEST(NotRestoredReportText, NamesUpToTwentyAndCountsTheRest) {
         {1, 1, u"n0"}, {20, 20, u"n19"}, {21, 20, u"and 1 more"}, {120, 20, u"and 100 more"}};
     for (const Case& c : cases) {
         std::vector<std::u16string> names;
-        for (std::size_t i = 0; i < c.names; ++i) names.push_back(u"n" + Utf8ToUtf16(std::to_string(i)));
+        for (std::size_t i = 0; i < c.names; ++i) {
+            std::u16string name = u"n";
+            name += Utf8ToUtf16(std::to_string(i));
+            names.push_back(name);
+        }
         const std::vector<std::u16string> lines = Lines(NotRestoredReport(names));
         ASSERT_EQ(lines.size(), 1 + c.linesShown + (c.names > c.linesShown ? 1 : 0)) << c.names;
         EXPECT_EQ(lines.front(), NotRestoredHeading);
