@@ -60,7 +60,8 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
 }
 
 // The window started on five files whose last-write times carry fractions of a second
-// (in whole 100 ns, which both systems keep), with the hours component checked.
+// (100-ns steps everywhere, nanoseconds where the file system keeps them), with the
+// hours component checked.
 class WindowUndo : public ::testing::Test {
 protected:
     void SetUp() override {
