@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "dates/date_text.h"
@@ -12,7 +13,9 @@
 #include "dates/random_generator.h"
 #include "files/file_base_dates.h"
 #include "files/file_dates.h"
+#include "files/restore.h"
 #include "platform/utf.h"
+#include "window/not_restored_report.h"
 
 namespace kalvon {
 namespace {
@@ -276,7 +279,10 @@ void TForm1::FormShow() {
     });
 }
 
-void TForm1::FormDestroy() { fileList_ = {}; }
+void TForm1::FormDestroy() {
+    fileList_ = {};
+    lastStart_ = StartRecord{};
+}
 
 void TForm1::LocaleSettingsChanged() {
     Dispatch([] { ReloadLocaleFormats(); });
@@ -408,7 +414,10 @@ void TForm1::StartButtonClick() {
     const TimestampChoice choice{.creation = cbCreation.Checked(),
                                  .lastAccess = cbLastAccess.Checked(),
                                  .lastWrite = cbLastWrite.Checked()};
-    ApplyNewDates(fileList_, PreviewListView, choice, services_, files_);
+    // A new Start replaces what the last one could take back; files it wrote before an
+    // error stopped it stay in the record.
+    lastStart_ = StartRecord{};
+    ApplyNewDates(fileList_, PreviewListView, choice, services_, LocaleFormats, lastStart_, files_);
     RefreshOldDates(fileList_, PreviewListView, services_, LocaleFormats, files_);
 }
 
@@ -460,12 +469,35 @@ void TForm1::FormKeyPress(char16_t key) {
                                   autoUpdating_, failedEntry);
             });
             break;
+        case UndoCharacter:
+            UndoLastStart();
+            break;
         default:
             break;
     }
 }
 
 void TForm1::AutoupdatingLabelClick() { FormKeyPress(u'u'); }
+
+void TForm1::UndoLastStart() {
+    if (lastStart_.entries.empty()) {
+        Beep();
+        return;
+    }
+    // Spent before the first file is touched, so that nothing can run the record twice.
+    const std::vector<StartRecordEntry> entries = std::exchange(lastStart_.entries, {});
+    const std::vector<RestoreOutcome> outcomes = RestoreEntries(entries, false, files_);
+    RefreshOldDates(fileList_, PreviewListView, services_, LocaleFormats, files_);
+
+    // A file listed twice has two entries; it is named once.
+    std::vector<std::u16string> notRestored;
+    std::unordered_set<std::u16string> named;
+    for (std::size_t i = 0; i < entries.size() && i < outcomes.size(); ++i) {
+        if (outcomes[i].result == RestoreResult::Restored) continue;
+        if (named.insert(entries[i].name).second) notRestored.push_back(entries[i].name);
+    }
+    if (!notRestored.empty()) services_.ShowMessageBox(NotRestoredReport(notRestored), MessageStyle::Ok);
+}
 
 void TForm1::LoadStartValues() {
     if (AnyComponentChecked()) return;

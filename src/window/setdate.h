@@ -10,6 +10,7 @@
 #include "dates/schedule.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
+#include "files/start_record.h"
 #include "kalvon_version.h"
 #include "platform/file_system.h"
 #include "window/controls.h"
@@ -30,6 +31,8 @@ inline constexpr std::u16string_view AutoUpdatingOnCaption = u"Auto &updating: O
 inline constexpr std::u16string_view AutoUpdatingOffCaption = u"Auto &updating: OFF";
 // The long time the window writes and reads every date with, whatever the locale says.
 inline constexpr std::u16string_view PreviewLongTimeFormat = u"hh:mm:ss";
+// The character Ctrl+Z types: the window's key preview takes it to undo the last Start.
+inline constexpr char16_t UndoCharacter = 0x1A;
 
 // The text of the default error report: the message, and a full stop after it when its
 // last character has a code above that of ".".
@@ -164,6 +167,10 @@ public:
     void PreviewListViewKeyDown(std::uint16_t key, TShiftState shift);
     void FormKeyPress(char16_t key);
     void AutoupdatingLabelClick();
+    // Ctrl+Z: gives the files of the last Start back the dates it replaced, where they
+    // still hold what it wrote, and refreshes "Old date". Beeps when there is nothing to
+    // take back; afterwards the record is spent.
+    void UndoLastStart();
 
     // Copies the selected row's old date into the six start fields while no component is
     // checked, then focuses the list.
@@ -220,6 +227,8 @@ private:
     bool terminating_ = false;
     Control* activeControl_ = nullptr;
     int dispatchDepth_ = 0;
+    // What the last Start replaced, in memory only: closing the window forgets it.
+    StartRecord lastStart_;
 
     std::vector<Control*> tabOrder_;
     std::vector<Accelerator> accelerators_;

@@ -264,6 +264,73 @@ TEST_F(QtWindowTest, AltDChecksDaysTypedStartPreviewsAndAltAWritesTheFilesAsPrev
     EXPECT_EQ(Column(2), Column(1));
 }
 
+// The last-write time in nanoseconds since 1970, as the file system holds it.
+long long ModifiedExactly(const std::u16string& name) {
+    struct stat info{};
+    EXPECT_EQ(::stat(Utf16ToUtf8(name).c_str(), &info), 0);
+    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+TEST_F(QtWindowTest, AltDAltAThenCtrlZInTheFieldPutsBackTheLastWriteTimesToTheNanosecond) {
+    std::vector<long long> before;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const long long seconds = ModifiedExactly(names_[i]) / 1000000000LL;
+        const timespec times[2] = {{0, UTIME_OMIT}, {seconds, static_cast<long>(123456789 + i)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(names_[i]).c_str(), times, 0), 0);
+        before.push_back(ModifiedExactly(names_[i]));
+    }
+    const QString oldDates = Column(1);
+
+    Press(Qt::Key_D, Qt::AltModifier);
+    Press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(Modified(names_[1]), (Stamp{2022, 7, 5, 8, 5, 9}));
+    const QString newDates = Column(2);
+    // The field's own undo would have something to take back.
+    QLineEdit* daysStart = Editor(form_->DaysStartSpinEdit);
+    ASSERT_EQ(QApplication::focusWidget(), daysStart);
+    daysStart->insert(QStringLiteral("2"));
+    ASSERT_TRUE(daysStart->isUndoAvailable());
+    const QString fieldText = daysStart->text();
+    const QString shownAfterEdit = Column(2);
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    for (std::size_t i = 0; i < names_.size(); ++i) EXPECT_EQ(ModifiedExactly(names_[i]), before[i]) << i;
+    EXPECT_EQ(Column(1), oldDates);
+    EXPECT_EQ(Column(2), shownAfterEdit);
+    EXPECT_EQ(daysStart->text(), fieldText);
+    EXPECT_TRUE(services_.messages.empty());
+    EXPECT_EQ(services_.beeps, 0);
+
+    // The record is spent.
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services_.beeps, 1);
+    EXPECT_NE(newDates, oldDates);
+}
+
+TEST_F(QtWindowTest, CtrlZWithNoStartBeepsFromTheListAButtonAFieldAndABox) {
+    ASSERT_EQ(QApplication::focusWidget(), List());
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services_.beeps, 1);
+
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window_->WidgetOf(form_->Close));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services_.beeps, 2);
+
+    Press(Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), Editor(form_->DaysStartSpinEdit));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services_.beeps, 3);
+
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window_->WidgetOf(form_->SecondsCheckBox));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services_.beeps, 4);
+
+    for (std::size_t i = 0; i < names_.size(); ++i) EXPECT_EQ(Modified(names_[i]), Dates[i]) << i;
+    EXPECT_TRUE(services_.messages.empty());
+}
+
 TEST_F(QtWindowTest, ClickedBoxTabAndTypedFieldsThenRDrawsDaysInTheirRangeWhileTheFieldBeeps) {
     QTest::mouseClick(WidgetOf<QCheckBox>(form_->DaysCheckBox), Qt::LeftButton);
     EXPECT_TRUE(form_->DaysCheckBox.Checked());

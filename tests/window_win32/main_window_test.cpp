@@ -18,6 +18,7 @@
 #include "dates/format_settings.h"
 #include "files/command_line.h"
 #include "platform/utf.h"
+#include "window/not_restored_report.h"
 #include "window/setdate.h"
 #include "window/win32/main_window.h"
 
@@ -77,6 +78,26 @@ SYSTEMTIME LocalWriteTime(const std::u16string& name) {
     EXPECT_TRUE(::FileTimeToLocalFileTime(&utc, &localTime));
     EXPECT_TRUE(::FileTimeToSystemTime(&localTime, &local));
     return local;
+}
+
+// A file's last-write time exactly as the file system holds it.
+ULONGLONG WriteTicks(const std::u16string& name) {
+    HANDLE file = ::CreateFileW(W(name), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME utc{};
+    EXPECT_TRUE(::GetFileTime(file, nullptr, nullptr, &utc));
+    ::CloseHandle(file);
+    return (ULONGLONG{utc.dwHighDateTime} << 32) | utc.dwLowDateTime;
+}
+
+void SetWriteTicks(const std::u16string& name, ULONGLONG ticks) {
+    const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    HANDLE file = ::CreateFileW(W(name), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &utc));
+    ::CloseHandle(file);
 }
 
 std::string Stamp(const SYSTEMTIME& t) {
@@ -207,6 +228,9 @@ protected:
         state[VK_CONTROL] = 0;
         ::SetKeyboardState(state);
     }
+    // Ctrl+Z as the keyboard gives it: the key going down with Ctrl held, translated into
+    // the character it types.
+    void CtrlZ() { Key('Z', true); }
     void ClickAt(HWND hwnd, int x, int y) {
         ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -425,6 +449,74 @@ TEST_F(Win32WindowTest, AltDThenAltAReDatesTheFilesAsTheNewDateColumnShows) {
         const std::string stamp = Stamp(LocalWriteTime(files_[i]));
         EXPECT_EQ(U16(stamp), shown[static_cast<std::size_t>(i)]);
     }
+}
+
+TEST_F(Win32WindowTest, CtrlZAfterStartPutsBackTheExactTimesAndTheFieldsOwnUndoStaysOut) {
+    std::vector<ULONGLONG> before;
+    for (int i = 0; i < 5; ++i) {
+        SetWriteTicks(files_[i], WriteTicks(files_[i]) + 1234567 + i);  // fractions of a second
+        before.push_back(WriteTicks(files_[i]));
+    }
+    Open();
+    const std::vector<std::u16string> oldDates = Column(1);
+    Accelerator(u'd');
+    Accelerator(u'a');
+    ASSERT_NE(WriteTicks(files_[1]), before[1]);
+    ASSERT_NE(Column(1), oldDates);
+
+    // An edit the field itself could take back.
+    const HWND daysStart = Control(Form().DaysStartSpinEdit);
+    ClickAt(daysStart, 3, 3);
+    ASSERT_EQ(::GetFocus(), daysStart);
+    ::SendMessageW(daysStart, EM_SETSEL, 0, -1);
+    ::SendMessageW(daysStart, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"2"));
+    Pump();
+    ASSERT_TRUE(::SendMessageW(daysStart, EM_CANUNDO, 0, 0));
+    const std::u16string fieldText = WindowText(daysStart);
+    const std::vector<std::u16string> newDates = Column(2);
+
+    CtrlZ();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(WriteTicks(files_[i]), before[i]) << i;
+    EXPECT_EQ(Column(1), oldDates);
+    EXPECT_EQ(Column(2), newDates);
+    EXPECT_EQ(WindowText(daysStart), fieldText);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(beeps_, 0);
+
+    // The record is spent.
+    CtrlZ();
+    EXPECT_EQ(beeps_, 1);
+}
+
+TEST_F(Win32WindowTest, CtrlZWithNoStartBeepsInTheListAndInAFieldAndWritesNothing) {
+    Open();
+    ASSERT_EQ(::GetFocus(), List());
+    CtrlZ();
+    EXPECT_EQ(beeps_, 1);
+    Click(Form().HoursCheckBox);
+    ASSERT_EQ(::GetFocus(), Control(Form().HoursStartSpinEdit));
+    CtrlZ();
+    EXPECT_EQ(beeps_, 2);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Stamp(LocalWriteTime(files_[i])),
+                  Stamp(SYSTEMTIME{2021, 4, 0, FileDays[i], 9, 15, static_cast<WORD>(21 + i), 0}));
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(Win32WindowTest, AFileChangedSinceStartIsLeftAloneAndNamedInOneBoxWithOk) {
+    Open();
+    Accelerator(u'd');
+    Accelerator(u'a');
+    const ULONGLONG changed = WriteTicks(files_[2]) + 10000000;
+    SetWriteTicks(files_[2], changed);
+
+    CtrlZ();
+    EXPECT_EQ(WriteTicks(files_[2]), changed);
+    EXPECT_EQ(Stamp(LocalWriteTime(files_[0])), Stamp(SYSTEMTIME{2021, 4, 0, FileDays[0], 9, 15, 21, 0}));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, std::u16string(NotRestoredHeading) + u"\r" + files_[2]);
+    EXPECT_EQ(boxes_[0].style, MessageStyle::Ok);
 }
 
 TEST_F(Win32WindowTest, TimestampBoxesEnableStartAndPlainLettersActOnButtons) {

@@ -438,8 +438,8 @@ bool MainWindow::handleKeyPress(Control* control, QKeyEvent& event) {
         if (character == 0) return false;
         guard([&] { form_.KeyPress(character); });
         // The clipboard keys go on to the editor; every other character the model has
-        // taken into the text or refused.
-        return !(character < 32 && character != 8 && character != 13);
+        // taken into the text or refused. Ctrl+Z is the window's undo, not the editor's.
+        return character == UndoCharacter || !(character < 32 && character != 8 && character != 13);
     }
     if (control == nullptr) {
         // No control has the focus: the window's key preview still sees the character.

@@ -570,6 +570,9 @@ LRESULT MainWindow::HandleControlMessage(ControlView& view, UINT message, WPARAM
         case WM_CHAR:
             if (view.kind == Kind::SpinEdit) {
                 const auto character = static_cast<char16_t>(wParam);
+                // Ctrl+Z is the window's undo, run by its key preview; the edit's own undo
+                // must not change the field as well.
+                if (character == UndoCharacter) return 0;
                 // The clipboard keys are the field's own; EN_CHANGE reports what they leave.
                 if (character < 32 && character != 8 && character != 13) break;
                 PullSelection(view);
