@@ -232,7 +232,10 @@ window does. Without --apply it only shows what each file would receive.
                              the timestamps to write (default: --write alone)
       --apply                write the new dates, then show the dates read back
       --format table|tsv|json
-                             output form (default table); json adds ISO 8601 dates
+                             output form (default table); json adds ISO 8601 dates.
+                             A name byte the locale cannot decode shows as U+FFFD in
+                             table and tsv; json writes it as \udcXX (the byte 0xXX),
+                             which Python's os.fsencode turns back into that byte
   -h, --help                 show this text
       --version              show the version
 
