@@ -1,5 +1,6 @@
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kalvon {
@@ -154,6 +155,12 @@ std::u16string DecodeUtf8Escaped(std::string_view bytes) {
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Runs of ASCII, nearly all of most lists, go byte for unit.
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+            out += static_cast<char16_t>(bytes[i]);
+            ++i;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = WellFormedSequence(bytes.substr(i), c);
         if (length == 0) {
@@ -169,6 +176,11 @@ std::u16string DecodeUtf8Escaped(std::string_view bytes) {
 }
 
 bool EncodeUtf8Escaped(std::u16string_view text, std::string& bytes) {
+    // A name in ASCII, the usual case, goes unit for byte into the caller's buffer.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
     std::string out;
     out.reserve(text.size());
     bool escaped = false;

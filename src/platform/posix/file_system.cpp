@@ -147,7 +147,7 @@ constexpr std::int64_t DaysFrom1601To1970 = UnixEpochSeconds / 86400;
 class PosixFileSystem final : public FileSystem {
 public:
     CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) override {
-        std::string native;
+        std::string& native = nameBuffer_;
         if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
         // No share modes exist here. O_NONBLOCK keeps a FIFO in the list from hanging the
         // program; only times are read and written, never data.
@@ -173,7 +173,7 @@ public:
     // the right to read the file's data, which reading its time never needed here.
     TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
         TimeRead read;
-        std::string native;
+        std::string& native = nameBuffer_;
         if (read.open = EncodeName(name, Charset(), native); !read.open) return read;
         struct stat st{};
         if (::stat(native.c_str(), &st) != 0) {
@@ -259,7 +259,7 @@ public:
     void BeginPass() override {
         if (passDepth_++ == 0) {
             ::tzset();
-            passCharset_ = LocaleCharset();
+            charset_ = LocaleCharset();
         }
     }
     void EndPass() override {
@@ -302,7 +302,7 @@ public:
 
     bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
         // The directory entry itself, as FindFirstFileW reports it: a link is not followed.
-        std::string native;
+        std::string& native = nameBuffer_;
         if (!EncodeName(name, Charset(), native)) return false;
         struct stat st{};
         if (::lstat(native.c_str(), &st) != 0) return false;
@@ -314,10 +314,15 @@ private:
     void TakeZoneOutsidePass() const {
         if (passDepth_ == 0) ::tzset();
     }
-    std::string Charset() const { return passDepth_ > 0 ? passCharset_ : LocaleCharset(); }
-
+    // The set of the pass in progress; outside a pass, the environment's now.
+    const std::string& Charset() {
+        if (passDepth_ == 0) charset_ = LocaleCharset();
+        return charset_;
+    }
     int passDepth_ = 0;
-    std::string passCharset_;
+    std::string charset_;
+    // The bytes of the name in hand, one buffer for all, so a name costs no allocation.
+    std::string nameBuffer_;
 };
 
 // The C.UTF-8 locale for case mapping of the whole Unicode range, made once.

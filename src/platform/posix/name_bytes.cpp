@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -140,30 +141,21 @@ bool EncodeNameBytes(std::u16string_view name, std::string_view charset, std::st
     switch (KindOf(charset)) {
         case CharsetKind::Utf8:
             return EncodeUtf8Escaped(name, bytes);
-        case CharsetKind::Latin1: {
+        case CharsetKind::Latin1:
             // Every byte decodes here, so no escape can stand for one.
-            std::string out(name.size(), '\0');
-            for (std::size_t i = 0; i < name.size(); ++i) {
-                if (name[i] > 0xFF) return false;
-                out[i] = static_cast<char>(name[i]);
-            }
-            bytes = std::move(out);
+            if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c > 0xFF; })) return false;
+            bytes.assign(name.begin(), name.end());
             return true;
-        }
-        case CharsetKind::Ascii: {
-            std::string out(name.size(), '\0');
-            for (std::size_t i = 0; i < name.size(); ++i) {
-                if (name[i] < 0x80) {
-                    out[i] = static_cast<char>(name[i]);
-                } else if (IsByteEscape(name[i])) {
-                    out[i] = static_cast<char>(name[i] - 0xDC00);
-                } else {
-                    return false;
-                }
+        case CharsetKind::Ascii:
+            if (std::any_of(name.begin(), name.end(),
+                            [](char16_t c) { return c >= 0x80 && !IsByteEscape(c); })) {
+                return false;
             }
-            bytes = std::move(out);
+            bytes.resize(name.size());
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                bytes[i] = static_cast<char>(name[i] < 0x80 ? name[i] : name[i] - 0xDC00);
+            }
             return true;
-        }
         case CharsetKind::Other:
             break;
     }
