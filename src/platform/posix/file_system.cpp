@@ -82,7 +82,8 @@ std::int64_t UnixSeconds(FileTime time) {
 // clock) into UTC, as mktime does with the zone's rules for that date. A reading that occurs
 // twice (the clock set back) is its first occurrence; one that never occurs (the clock set
 // forward) counts on with the offset of before the change, which is the instant the clock
-// shows just as far after the gap. Changes lie far more than two days apart in every zone.
+// shows just as far after the gap. The offsets a day either side are the two candidates:
+// this holds wherever no two changes lie within two days, as in every zone's rules in use.
 std::int64_t OffsetOfLocalReading(std::int64_t local) {
     const std::int64_t before = UtcOffsetAt(local - SecondsPerDay);
     const std::int64_t after = UtcOffsetAt(local + SecondsPerDay);
