@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -87,17 +88,13 @@ std::int64_t UnixSeconds(FileTime time) {
 std::int64_t OffsetOfLocalReading(std::int64_t local) {
     const std::int64_t before = UtcOffsetAt(local - SecondsPerDay);
     const std::int64_t after = UtcOffsetAt(local + SecondsPerDay);
-    // The reading holds at local - o when that instant has the offset o; the earlier instant
-    // is the first occurrence, which has the greater offset.
-    bool found = false;
-    std::int64_t best = 0;
-    for (const std::int64_t offset : {before, after}) {
-        if (UtcOffsetAt(local - offset) == offset && (!found || offset > best)) {
-            best = offset;
-            found = true;
-        }
-    }
-    return found ? best : before;
+    if (after == before) return before;  // no change near: the usual case
+    // The reading holds at local - o when that instant has the offset o; when both hold, the
+    // earlier instant is the first occurrence, which has the greater offset.
+    const bool beforeHolds = UtcOffsetAt(local - before) == before;
+    const bool afterHolds = UtcOffsetAt(local - after) == after;
+    if (beforeHolds && afterHolds) return std::max(before, after);
+    return afterHolds ? after : before;
 }
 
 CallResult ShiftFileTime(FileTime from, std::int64_t seconds, FileTime& to) {
