@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make libgtest-dev googletest locales qt6-base-dev
+  cmake g++ make libgtest-dev googletest locales tzdata qt6-base-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xauth
   dpkg-dev lintian desktop-file-utils zip unzip
@@ -34,3 +34,8 @@ for loc in en_US de_DE; do
     $sudo localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
   fi
 done
+
+# The name tests read lists in a Latin-1 locale, where a byte is a character of its own.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.iso-\?8859-\?1'; then
+  $sudo localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1
+fi

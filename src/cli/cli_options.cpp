@@ -263,7 +263,10 @@ window does. Without --apply it only shows what each file would receive.
                              before and after; on the disk before the first file is
                              written. FILE must not exist yet.
       --format table|tsv|json
-                             output form (default table); json adds ISO 8601 dates
+                             output form (default table); json adds ISO 8601 dates.
+                             A name byte the locale cannot decode shows as U+FFFD in
+                             table and tsv; json writes it as \udcXX (the byte 0xXX),
+                             which Python's os.fsencode turns back into that byte
       --undo JOURNAL         give the files of a journal their times from before the run,
                              exactly, and show them; a file whose times changed since the
                              run is reported and left alone

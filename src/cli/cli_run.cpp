@@ -103,8 +103,8 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitUsage;
     }
 
-    // A run is one pass: every date it reads and writes uses the offset in force at its
-    // start, taken once.
+    // A run is one pass: every date it reads and writes uses the local zone taken once at
+    // its start.
     const platform::LocalOffsetPass pass(files);
     CliRows rows;
     ReadOldDates(entries, rows, messages, files);

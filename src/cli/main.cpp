@@ -5,7 +5,9 @@
 
 #include "cli/cli_run.h"
 #include "platform/console.h"
-#include "platform/utf.h"
+#ifndef _WIN32
+#include "platform/posix/name_bytes.h"
+#endif
 
 #ifdef _WIN32
 // Wide arguments keep every file name whatever the ANSI code page can show.
@@ -16,7 +18,8 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
     std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(kalvon::Utf8ToUtf16(argv[i]));
+    // Names are bytes here: decoded without loss, so each reaches the file it names.
+    for (int i = 1; i < argc; ++i) arguments.push_back(kalvon::platform::DecodeSystemName(argv[i]));
 #endif
     const kalvon::platform::Utf8ConsoleOutput console;
     return kalvon::cli::CliMain(arguments, std::cout, std::cerr);

@@ -125,7 +125,14 @@ std::size_t NormaliseFileList(FileList& entries, const CommandLine& commandLine,
         }
         if (SameTextInLocale(entry, programPath, rules)) continue;
         if (hasInitialName && entry == initialName) initialIndex = kept;
-        entries[kept++] = MakeRelativeName(base, entry, rules);
+        // Without a readable current directory no name can be made relative to it; each
+        // stays as the list gave it, rather than counting from the root.
+        if (!currentDirectory.empty()) {
+            entries[kept] = MakeRelativeName(base, entry, rules);
+        } else if (kept != i) {
+            entries[kept] = std::move(entries[i]);
+        }
+        ++kept;
     }
     entries.resize(kept);
     return initialIndex;

@@ -40,7 +40,8 @@ FileList ReadListFile(std::u16string_view name);
 // Normalises freshly read entries and returns the initial index. Pass 1 gives names over
 // 260 code units the long-path prefix. Pass 2 drops names that end with a separator and
 // the program's own file, takes the index of the last entry equal to argument 2 (as pass 1
-// left it), and makes every name relative to `currentDirectory` where it can.
+// left it), and makes every name relative to `currentDirectory` where it can; with an empty
+// one (the current directory could not be read) every name stays as it is.
 std::size_t NormaliseFileList(FileList& entries, const CommandLine& commandLine,
                               std::u16string_view currentDirectory, const PathRules& rules);
 

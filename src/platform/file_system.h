@@ -78,7 +78,9 @@ bool FileIsPresent(std::u16string_view path);
 CallResult ReadWholeFile(std::u16string_view name, std::string& content);
 
 // Text without a byte-order mark: the ANSI code page on Windows (bytes without a mapping
-// as the system substitutes them), the locale's character set on POSIX (U+FFFD for them).
+// as the system substitutes them); on POSIX the locale's character set, without loss: a
+// byte that does not decode is the lone surrogate U+DC00 + byte, and every name this layer
+// passes to the system is encoded back with that same set, so a line names its exact bytes.
 std::u16string DecodeAnsi(std::string_view bytes);
 
 // The system's own text for an error code, untrimmed; empty when it has none.
@@ -150,8 +152,12 @@ public:
     virtual CallResult AppendToFile(FileHandle handle, std::string_view bytes) = 0;
     virtual CallResult FlushToDisk(FileHandle handle) = 0;
 
-    // Conversions between UTC and local file times by the offset in force now, whatever
-    // offset was in force at the date itself, and between file times and the calendar.
+    // Conversions between UTC and local file times, and between file times and the
+    // calendar. Windows shifts every date by the offset in force now, whatever offset was in
+    // force at the date itself (FileTimeToLocalFileTime). POSIX uses the zone's rules for
+    // each date, as localtime_r and mktime do and ls shows: a local time inside a
+    // spring-forward gap is the instant the clock shows as far after the gap, one that
+    // occurs twice is its first occurrence.
     virtual CallResult FileTimeToLocal(FileTime utc, FileTime& local) = 0;
     virtual CallResult LocalToFileTime(FileTime local, FileTime& utc) = 0;
     virtual CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) = 0;
@@ -179,9 +185,10 @@ public:
         return read;
     }
 
-    // A pass over the list takes the local clock's offset once: between BeginPass and its
-    // EndPass, FileTimeToLocal and LocalToFileTime use the offset in force at the
-    // outermost BeginPass. Passes nest. A system whose conversions are cheap ignores them.
+    // A pass over the list takes the local zone once: between BeginPass and its EndPass,
+    // FileTimeToLocal and LocalToFileTime use, on Windows, the offset in force at the
+    // outermost BeginPass, and on POSIX the zone rules (and the locale's character set for
+    // names) read there. Passes nest. A system whose conversions are cheap ignores them.
     virtual void BeginPass() {}
     virtual void EndPass() {}
 };

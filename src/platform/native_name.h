@@ -30,7 +30,7 @@ NativeName ProgramFileName(std::string_view base);
 // The value of an environment variable; empty when it is not set.
 NativeName EnvironmentValue(std::string_view name);
 
-// A native name for messages (UTF-16 as it is; POSIX bytes read as UTF-8).
+// A native name for messages (UTF-16 as it is; POSIX bytes decoded as list names are).
 std::u16string NativeNameText(const NativeName& name);
 
 }  // namespace kalvon::platform

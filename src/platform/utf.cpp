@@ -1,5 +1,6 @@
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kalvon {
@@ -114,6 +115,97 @@ std::u16string Utf8ToUtf16(std::string_view text) {
         i += j;
     }
     return out;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the front of `bytes` (no overlong form, no
+// encoded surrogate, nothing beyond U+10FFFF), with its code point; 0 when there is none.
+std::size_t WellFormedSequence(std::string_view bytes, char32_t& c) {
+    const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    std::size_t extra = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        extra = 1, c = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2, c = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        extra = 3, c = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (extra >= bytes.size()) return 0;
+    for (std::size_t j = 1; j <= extra; ++j) {
+        const auto b = static_cast<std::uint8_t>(bytes[j]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+}  // namespace
+
+std::u16string DecodeUtf8Escaped(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of ASCII, nearly all of most lists, go byte for unit.
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+            out += static_cast<char16_t>(bytes[i]);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = WellFormedSequence(bytes.substr(i), c);
+        if (length == 0) {
+            // One byte at a time: the next one may start a sequence of its own.
+            out += ByteEscape(static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        AppendUtf16(out, c);
+        i += length;
+    }
+    return out;
+}
+
+bool EncodeUtf8Escaped(std::u16string_view text, std::string& bytes) {
+    // A name in ASCII, the usual case, goes unit for byte into the caller's buffer.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    std::string out;
+    out.reserve(text.size());
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] <= 0xDFFF) {
+            AppendUtf8CodePoint(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (IsByteEscape(c)) {
+            out += static_cast<char>(c - 0xDC00);
+            escaped = true;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            return false;
+        } else {
+            AppendUtf8CodePoint(out, c);
+        }
+    }
+    // Escaped bytes that together form a character would name the file of that character,
+    // which is another text: only bytes that decode back to these very escapes are this name.
+    if (escaped && DecodeUtf8Escaped(out) != text) return false;
+    bytes = std::move(out);
+    return true;
 }
 
 }  // namespace kalvon

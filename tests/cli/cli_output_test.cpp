@@ -39,6 +39,8 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsEveryName) {
         {u"\U0001F600", "\"\xf0\x9f\x98\x80\""},                // a surrogate pair is one character
         {std::u16string(u"a") + char16_t(0xD800) + u"b", R"("a\ud800b")"},  // unpaired stays exact
         {std::u16string(1, char16_t(0xDC00)), R"("\udc00")"},
+        // A name byte that did not decode: the escape a reader turns back into the byte.
+        {u"caf\xDCE9.txt", R"("caf\udce9.txt")"},
     };
     for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json);
 }

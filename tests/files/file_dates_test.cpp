@@ -219,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Start: ApplyNewDates, then RefreshOldDates ---------------------------------------------
 
-TEST_F(FileDatesTest, StartRedatesWinterAndSummerByTheOffsetInForceNowAndRereadsThemUnchanged) {
+// Windows moves both dates by the offset in force now; POSIX by the rules of each date.
+TEST_F(FileDatesTest, StartRedatesWinterAndSummerAndRereadsThemUnchanged) {
 #ifndef _WIN32
-    // A zone with daylight saving time: both dates must still move by one and the same offset.
     // Central European rules, written out so that no time-zone database is needed.
     testing::ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
 #endif
@@ -242,12 +242,12 @@ TEST_F(FileDatesTest, StartRedatesWinterAndSummerByTheOffsetInForceNowAndRereads
     };
     const std::int64_t winterOffset = offsetOf(1673776800, winterAfter.lastWrite);  // 2023-01-15 10:00
     const std::int64_t summerOffset = offsetOf(1689415200, summerAfter.lastWrite);  // 2023-07-15 10:00
-    EXPECT_EQ(winterOffset, summerOffset);
 #ifdef _WIN32
+    EXPECT_EQ(winterOffset, summerOffset);
     EXPECT_EQ(winterOffset, OffsetNow() * TicksPerSecond);
 #else
-    EXPECT_TRUE(winterOffset == 3600 * TicksPerSecond || winterOffset == 7200 * TicksPerSecond)
-        << winterOffset;
+    EXPECT_EQ(winterOffset, 3600 * TicksPerSecond);
+    EXPECT_EQ(summerOffset, 7200 * TicksPerSecond);
 #endif
     // The timestamps not chosen, the content and the size stay as they were.
     EXPECT_EQ(winterAfter.lastAccess, winterBefore.lastAccess);

@@ -8,6 +8,9 @@
 #include "files/system_error.h"
 #include "files_test_support.h"
 #include "platform/file_system.h"
+#ifndef _WIN32
+#include "platform/posix/name_bytes.h"
+#endif
 
 namespace kalvon {
 namespace {
@@ -100,35 +103,24 @@ TEST(DecodeListText, WithoutMarkUsesTheAnsiCodePage) {
     EXPECT_EQ(DecodeListText("\x80\x81"), u"\u20AC\u0081");
 }
 #else
-// Sets LC_ALL for a scope, so the locale's character set is a known one.
-class ScopedLocaleEnvironment {
-public:
-    explicit ScopedLocaleEnvironment(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        ::setenv("LC_ALL", value, 1);
-    }
-    ~ScopedLocaleEnvironment() {
-        if (old_) {
-            ::setenv("LC_ALL", old_->c_str(), 1);
-        } else {
-            ::unsetenv("LC_ALL");
-        }
-    }
+using testing::ScopedLocaleEnvironment;
 
-private:
-    std::optional<std::string> old_;
-};
-
-TEST(DecodeListText, WithoutMarkUsesTheLocaleCharacterSet) {
+TEST(DecodeListText, WithoutMarkUsesTheLocaleCharacterSetAndKeepsEveryByte) {
     {
         ScopedLocaleEnvironment utf8("C.UTF-8");
         EXPECT_EQ(DecodeListText("/data/caf\xC3\xA9.txt"), u"/data/caf\u00E9.txt");
-        EXPECT_EQ(DecodeListText("a\xFF" "b"), u"a\uFFFD" u"b");
+        // A byte that does not decode is kept as its escape, U+DC00 + byte.
+        EXPECT_EQ(DecodeListText("a\xFF" "b"), u"a\xDCFF" u"b");
     }
     {
-        // ASCII has no mapping for bytes above 127: each becomes U+FFFD.
+        // ASCII has no mapping for bytes above 127: each is kept as its escape.
         ScopedLocaleEnvironment ascii("C");
-        EXPECT_EQ(DecodeListText("/data/caf\xC3\xA9.txt"), u"/data/caf\uFFFD\uFFFD.txt");
+        EXPECT_EQ(DecodeListText("/data/caf\xC3\xA9.txt"), u"/data/caf\xDCC3\xDCA9.txt");
+    }
+    {
+        ScopedLocaleEnvironment latin1("de_DE.ISO-8859-1");
+        ASSERT_EQ(platform::LocaleCharset(), "ISO-8859-1") << "scripts/setup.sh generates de_DE.ISO-8859-1";
+        EXPECT_EQ(DecodeListText("/data/caf\xC3\xA9.txt"), u"/data/caf\u00C3\u00A9.txt");
     }
 }
 #endif
@@ -221,6 +213,19 @@ TEST(NormalisePosix, ComparesExactlyAndUsesSlashes) {
                   u"/work/b.txt", u"/srv/c.txt"};
     EXPECT_EQ(NormaliseFileList(entries, line, u"/work", PosixPathRules), 2u);
     EXPECT_EQ(entries, (Lines{u"../OPT/kalvon/kalvon", u"B.txt", u"b.txt", u"../srv/c.txt"}));
+}
+
+// Without a readable current directory nothing can be made relative to it: every name
+// stays as the list gave it, under either system's rules.
+TEST(NormaliseFileList, WithoutACurrentDirectoryKeepsEveryName) {
+    Lines posix{u"/home/u/a.txt", u"b.txt", u"/home/u/dir/"};
+    EXPECT_EQ(NormaliseFileList(posix, CommandLine{u"/opt/kalvon", {u"list.txt", u"b.txt"}}, u"",
+                                PosixPathRules),
+              1u);
+    EXPECT_EQ(posix, (Lines{u"/home/u/a.txt", u"b.txt"}));
+    Lines windows{u"\\dir\\a.txt", u"C:\\b.txt"};
+    NormaliseFileList(windows, CommandLine{u"C:\\kalvon.exe", {u"list.txt"}}, u"", WindowsPathRules);
+    EXPECT_EQ(windows, (Lines{u"\\dir\\a.txt", u"C:\\b.txt"}));
 }
 
 TEST(LoadFileList, ReadsTheListFileOfArgumentOneAndNormalisesIt) {

@@ -121,9 +121,9 @@ TEST(LocalFileTime, ConvertsBothWaysByOneOffset) {
 }
 
 #ifndef _WIN32
-// A pass takes the offset in force at its start and keeps it, whatever happens to the zone
-// meanwhile; outside a pass, and at the next pass, the offset in force then counts.
-TEST(LocalFileTime, APassKeepsTheOffsetOfItsStart) {
+// A pass takes the zone at its start and keeps it, whatever the environment says meanwhile;
+// outside a pass, and at the next pass, the zone set then counts.
+TEST(LocalFileTime, APassKeepsTheZoneOfItsStart) {
     platform::FileSystem& files = SystemFileSystem();
     testing::ScopedTimeZone zone("XST-3");
     constexpr FileTime Hour = 3600ULL * 10000000;
@@ -132,7 +132,7 @@ TEST(LocalFileTime, APassKeepsTheOffsetOfItsStart) {
     FileTime utc = 0;
     {
         platform::LocalOffsetPass pass(files);
-        testing::ScopedTimeZone moved("XST-5");
+        ::setenv("TZ", "XST-5", 1);  // the environment alone; the pass reads no zone again
         {
             platform::LocalOffsetPass inner(files);
             ASSERT_TRUE(files.FileTimeToLocal(t, local));
@@ -144,7 +144,7 @@ TEST(LocalFileTime, APassKeepsTheOffsetOfItsStart) {
             platform::LocalOffsetPass next(files);
         }
         ASSERT_TRUE(files.FileTimeToLocal(t, local));
-        EXPECT_EQ(local, t + 3 * Hour) << "a nested pass leaves the outer one's offset";
+        EXPECT_EQ(local, t + 3 * Hour) << "a nested pass leaves the outer one's zone";
     }
     testing::ScopedTimeZone moved("XST-5");
     ASSERT_TRUE(files.FileTimeToLocal(t, local));

@@ -63,8 +63,28 @@ public:
 private:
     std::optional<std::string> old_;
 };
-#endif
 
+// Sets LC_ALL for a scope, so the locale's character set is a known one.
+class ScopedLocaleEnvironment {
+public:
+    explicit ScopedLocaleEnvironment(const char* value) {
+        if (const char* old = std::getenv("LC_ALL")) old_ = old;
+        ::setenv("LC_ALL", value, 1);
+    }
+    ~ScopedLocaleEnvironment() {
+        if (old_) {
+            ::setenv("LC_ALL", old_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+    ScopedLocaleEnvironment(const ScopedLocaleEnvironment&) = delete;
+    ScopedLocaleEnvironment& operator=(const ScopedLocaleEnvironment&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+#endif
 
 struct ShownMessage {
     std::u16string text;

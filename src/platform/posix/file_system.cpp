@@ -1,12 +1,11 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/posix/name_bytes.h"
 #include "platform/utf.h"
 
 namespace kalvon::platform {
@@ -26,7 +26,22 @@ constexpr std::int64_t UnixEpochSeconds = 11644473600;
 // Like Windows FileTimeToSystemTime, a file time with its top bit set is not a time.
 constexpr FileTime MaxFileTime = static_cast<FileTime>(std::numeric_limits<std::int64_t>::max());
 
-std::string NativeName(std::u16string_view name) { return Utf16ToUtf8(name); }
+// A name that the locale's character set cannot encode; only this layer produces it.
+constexpr ErrorCode ErrorNameNotEncodable = 0x20000101;
+
+// The bytes of a name for the system, in the character set that decoded the list and argv.
+CallResult EncodeName(std::u16string_view name, std::string_view charset, std::string& bytes) {
+    if (!EncodeNameBytes(name, charset, bytes)) return CallResult::Failure(ErrorNameNotEncodable);
+    return CallResult::Success();
+}
+
+// The same where only a name to pass on is wanted: one that cannot be encoded becomes the
+// empty name, which no call opens, never a name with a stand-in character.
+std::string NativeName(std::u16string_view name) {
+    std::string bytes;
+    if (!EncodeNameBytes(name, LocaleCharset(), bytes)) bytes.clear();
+    return bytes;
+}
 
 CallResult LastError() { return CallResult::Failure(static_cast<ErrorCode>(errno)); }
 
@@ -53,14 +68,39 @@ timespec ToTimespec(const ExactTime& time) {
     return t;
 }
 
-// The local clock's offset from UTC in force now, in seconds east of Greenwich. tzset()
-// first, so that a changed TZ is seen (glibc's localtime_r reads it only once).
-std::int64_t UtcOffsetNow() {
-    ::tzset();
-    const time_t now = ::time(nullptr);
+constexpr std::int64_t SecondsPerDay = 86400;
+
+// The local clock's offset from UTC at the instant `t` (seconds since 1970), in seconds east
+// of Greenwich, by the zone rules the last tzset() took. glibc's localtime_r does not look
+// at TZ or /etc/localtime again; the callers call tzset() once per pass.
+std::int64_t UtcOffsetAt(std::int64_t t) {
+    const auto time = static_cast<time_t>(t);
     std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) return 0;
+    if (::localtime_r(&time, &local) == nullptr) return 0;
     return local.tm_gmtoff;
+}
+
+// Whole seconds of a file time since 1970, rounded down.
+std::int64_t UnixSeconds(FileTime time) {
+    return static_cast<std::int64_t>(time / TicksPerSecond) - UnixEpochSeconds;
+}
+
+// The offset that turns the local clock reading `local` (seconds since 1970 on the local
+// clock) into UTC, as mktime does with the zone's rules for that date. A reading that occurs
+// twice (the clock set back) is its first occurrence; one that never occurs (the clock set
+// forward) counts on with the offset of before the change, which is the instant the clock
+// shows just as far after the gap. The offsets a day either side are the two candidates:
+// this holds wherever no two changes lie within two days, as in every zone's rules in use.
+std::int64_t OffsetOfLocalReading(std::int64_t local) {
+    const std::int64_t before = UtcOffsetAt(local - SecondsPerDay);
+    const std::int64_t after = UtcOffsetAt(local + SecondsPerDay);
+    if (after == before) return before;  // no change near: the usual case
+    // The reading holds at local - o when that instant has the offset o; when both hold, the
+    // earlier instant is the first occurrence, which has the greater offset.
+    const bool beforeHolds = UtcOffsetAt(local - before) == before;
+    const bool afterHolds = UtcOffsetAt(local - after) == after;
+    if (beforeHolds && afterHolds) return std::max(before, after);
+    return afterHolds ? after : before;
 }
 
 CallResult ShiftFileTime(FileTime from, std::int64_t seconds, FileTime& to) {
@@ -111,11 +151,13 @@ constexpr std::int64_t DaysFrom1601To1970 = UnixEpochSeconds / 86400;
 class PosixFileSystem final : public FileSystem {
 public:
     CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) override {
+        std::string& native = nameBuffer_;
+        if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
         // No share modes exist here. O_NONBLOCK keeps a FIFO in the list from hanging the
         // program; only times are read and written, never data.
         int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
         flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
-        const int fd = ::open(NativeName(name).c_str(), flags);
+        const int fd = ::open(native.c_str(), flags);
         if (fd < 0) return LastError();
         // Windows cannot open a directory as a file; a directory opens for reading here,
         // so refuse it the same way. An open for writing refuses it by itself (EISDIR).
@@ -135,8 +177,10 @@ public:
     // the right to read the file's data, which reading its time never needed here.
     TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
         TimeRead read;
+        std::string& native = nameBuffer_;
+        if (read.open = EncodeName(name, Charset(), native); !read.open) return read;
         struct stat st{};
-        if (::stat(NativeName(name).c_str(), &st) != 0) {
+        if (::stat(native.c_str(), &st) != 0) {
             read.open = LastError();
         } else if (S_ISDIR(st.st_mode)) {
             read.open = CallResult::Failure(EISDIR);
@@ -230,8 +274,10 @@ public:
 
     CallResult CreateNewFile(std::u16string_view name, FileHandle& handle) override {
         // O_EXCL refuses any existing name, a link included, so nothing is overwritten.
-        const int fd = ::open(NativeName(name).c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+        std::string native;
+        if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY,
+                              0666);
         if (fd < 0) return LastError();
         handle = fd;
         return CallResult::Success();
@@ -254,17 +300,26 @@ public:
         return CallResult::Success();
     }
 
+    // Both directions by the zone's rules for the date itself, as ls and stat show times.
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
-        return ShiftFileTime(utc, Offset(), local);
+        if (utc > MaxFileTime) return CallResult::Failure(EINVAL);
+        TakeZoneOutsidePass();
+        return ShiftFileTime(utc, UtcOffsetAt(UnixSeconds(utc)), local);
     }
 
     CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
-        return ShiftFileTime(local, -Offset(), utc);
+        if (local > MaxFileTime) return CallResult::Failure(EINVAL);
+        TakeZoneOutsidePass();
+        return ShiftFileTime(local, -OffsetOfLocalReading(UnixSeconds(local)), utc);
     }
 
-    // With TZ unset, asking the C library means a stat of /etc/localtime: a pass asks once.
+    // With TZ unset, tzset() means a stat of /etc/localtime (and mktime calls it every
+    // time): a pass takes the zone, and the locale's character set, once.
     void BeginPass() override {
-        if (passDepth_++ == 0) passOffset_ = UtcOffsetNow();
+        if (passDepth_++ == 0) {
+            ::tzset();
+            charset_ = LocaleCharset();
+        }
     }
     void EndPass() override {
         if (passDepth_ > 0) --passDepth_;
@@ -306,17 +361,27 @@ public:
 
     bool FindLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
         // The directory entry itself, as FindFirstFileW reports it: a link is not followed.
+        std::string& native = nameBuffer_;
+        if (!EncodeName(name, Charset(), native)) return false;
         struct stat st{};
-        if (::lstat(NativeName(name).c_str(), &st) != 0) return false;
+        if (::lstat(native.c_str(), &st) != 0) return false;
         return ToFileTime(st.st_mtim, lastWrite);
     }
 
 private:
-    // The offset of the pass in progress, or the one in force now outside a pass.
-    std::int64_t Offset() const { return passDepth_ > 0 ? passOffset_ : UtcOffsetNow(); }
-
+    // Outside a pass every conversion sees the zone as TZ gives it now.
+    void TakeZoneOutsidePass() const {
+        if (passDepth_ == 0) ::tzset();
+    }
+    // The set of the pass in progress; outside a pass, the environment's now.
+    const std::string& Charset() {
+        if (passDepth_ == 0) charset_ = LocaleCharset();
+        return charset_;
+    }
     int passDepth_ = 0;
-    std::int64_t passOffset_ = 0;
+    std::string charset_;
+    // The bytes of the name in hand, one buffer for all, so a name costs no allocation.
+    std::string nameBuffer_;
 };
 
 // The C.UTF-8 locale for case mapping of the whole Unicode range, made once.
@@ -326,34 +391,6 @@ locale_t CaseLocale() {
         return l != static_cast<locale_t>(nullptr) ? l : LC_GLOBAL_LOCALE;
     }();
     return locale;
-}
-
-std::u16string DecodeWithIconv(std::string_view bytes, const char* charset) {
-    std::u16string out;
-    const iconv_t cd = ::iconv_open("UTF-16LE", charset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16(bytes);
-    std::string buffer(4096, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t rc = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        const int error = errno;
-        for (const char* p = buffer.data(); p + 1 < outPtr; p += 2) {
-            out += static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                         (static_cast<unsigned char>(p[1]) << 8));
-        }
-        if (rc == static_cast<std::size_t>(-1) && error != E2BIG) {
-            // A byte without a mapping, or a sequence cut off at the end: one U+FFFD, go on.
-            out += u'\uFFFD';
-            ++in;
-            --inLeft;
-            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    ::iconv_close(cd);
-    return out;
 }
 
 }  // namespace
@@ -368,7 +405,7 @@ SystemCommandLine ReadSystemCommandLine() {
     while (start < content.size()) {
         std::size_t end = content.find('\0', start);
         if (end == std::string::npos) end = content.size();
-        result.arguments.push_back(Utf8ToUtf16(std::string_view(content).substr(start, end - start)));
+        result.arguments.push_back(DecodeSystemName(std::string_view(content).substr(start, end - start)));
         start = end + 1;
     }
     return result;
@@ -379,7 +416,7 @@ std::u16string ModuleFileName() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n <= 0) return {};
     buffer.resize(static_cast<std::size_t>(n));
-    return Utf8ToUtf16(buffer);
+    return DecodeSystemName(buffer);
 }
 
 std::u16string CurrentDirectory() {
@@ -389,19 +426,22 @@ std::u16string CurrentDirectory() {
         buffer.resize(buffer.size() * 2);
     }
     buffer.resize(std::strlen(buffer.c_str()));
-    return Utf8ToUtf16(buffer);
+    return DecodeSystemName(buffer);
 }
 
 std::u16string FullPathName(std::u16string_view name) {
     if (!name.empty() && name.front() == u'/') return std::u16string(name);
     std::u16string base = CurrentDirectory();
-    if (base.empty() || base.back() != u'/') base += u'/';
+    // A current directory that is gone has no full path to give.
+    if (base.empty()) return std::u16string(name);
+    if (base.back() != u'/') base += u'/';
     return base + std::u16string(name);
 }
 
 bool FileIsPresent(std::u16string_view path) {
     struct stat st{};
-    const std::string native = NativeName(path);
+    std::string native;
+    if (!EncodeName(path, LocaleCharset(), native)) return false;
     return ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -431,19 +471,7 @@ CallResult ReadWholeFile(std::u16string_view name, std::string& content) {
     return CallResult::Success();
 }
 
-std::u16string DecodeAnsi(std::string_view bytes) {
-    // The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), read without
-    // touching the process's own locale.
-    locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) {
-        locale = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-    }
-    std::string charset = locale != static_cast<locale_t>(nullptr) ? ::nl_langinfo_l(CODESET, locale) : "";
-    if (locale != static_cast<locale_t>(nullptr)) ::freelocale(locale);
-    if (charset.empty()) charset = "ANSI_X3.4-1968";
-    if (charset == "UTF-8") return Utf8ToUtf16(bytes);
-    return DecodeWithIconv(bytes, charset.c_str());
-}
+std::u16string DecodeAnsi(std::string_view bytes) { return DecodeSystemName(bytes); }
 
 std::u16string ErrorMessage(ErrorCode code) {
     switch (code) {
@@ -451,6 +479,9 @@ std::u16string ErrorMessage(ErrorCode code) {
             return u"The creation time of a file cannot be set on this system";
         case ErrorCreationTimeUnavailable:
             return u"The file system does not report the creation time of this file";
+        case ErrorNameNotEncodable:
+            return u"The name holds a character that the locale's character set (" +
+                   Utf8ToUtf16(LocaleCharset()) + u") cannot encode";
         default:
             break;
     }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/utf.h"
+#include "platform/posix/name_bytes.h"
 
 namespace kalvon::platform {
 
@@ -42,6 +42,7 @@ NativeName EnvironmentValue(std::string_view name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-std::u16string NativeNameText(const NativeName& name) { return Utf8ToUtf16(name); }
+// Decoded as the list and argv are, so a message names the file as the window shows it.
+std::u16string NativeNameText(const NativeName& name) { return DecodeSystemName(name); }
 
 }  // namespace kalvon::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalvon::platform {
+
+// File names on POSIX are bytes, in whatever character set the locale has. These turn them
+// into the program's UTF-16 texts and back without loss: a byte that does not decode in
+// `charset` becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF), and encoding with the
+// same character set turns it into that byte again, so decode then encode is the identity.
+std::u16string DecodeNameBytes(std::string_view bytes, std::string_view charset);
+
+// False, with `bytes` untouched, when no bytes in `charset` decode to `name`: a character the
+// set cannot encode, a lone surrogate that is no byte escape, or escapes that would decode as
+// a character. A name is never encoded with a stand-in character.
+bool EncodeNameBytes(std::u16string_view name, std::string_view charset, std::string& bytes);
+
+// The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), as nl_langinfo
+// names it, read without touching the process's own locale.
+std::string LocaleCharset();
+
+// A name or argument from the system, decoded in the locale's character set.
+std::u16string DecodeSystemName(std::string_view bytes);
+
+}  // namespace kalvon::platform

@@ -1,0 +1,257 @@
+// POSIX names are bytes: every list line, argument and name reaches exactly the file whose
+// bytes it holds, in a UTF-8 and in a Latin-1 locale; and a vanished current directory
+// leaves the names as the list gave them.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "files/command_line.h"
+#include "files/file_dates.h"
+#include "files/file_list.h"
+#include "files/system_error.h"
+#include "files_test_support.h"
+#include "platform/posix/name_bytes.h"
+
+namespace kalvon {
+namespace {
+
+using platform::DecodeNameBytes;
+using platform::EncodeNameBytes;
+using testing::LocalDate;
+using testing::RecordingMessages;
+using testing::ScopedLocaleEnvironment;
+using testing::ScopedTimeZone;
+using testing::TempFolder;
+using testing::UnixTicks;
+using testing::VectorRows;
+
+// --- The lossless decoding and encoding -----------------------------------------------------
+
+struct CharsetCase {
+    const char* charset;
+    std::string bytes;
+    std::u16string text;
+};
+
+class NameBytesTest : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(NameBytesTest, DecodesAsTheSetReadsAndEncodesTheSameBytesAgain) {
+    const CharsetCase& c = GetParam();
+    EXPECT_EQ(DecodeNameBytes(c.bytes, c.charset), c.text);
+    std::string bytes;
+    ASSERT_TRUE(EncodeNameBytes(c.text, c.charset, bytes));
+    EXPECT_EQ(bytes, c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, NameBytesTest,
+    ::testing::Values(
+        CharsetCase{"UTF-8", "caf\xc3\xa9.txt", u"caf\u00e9.txt"},
+        CharsetCase{"UTF-8", "caf\xe9.txt", u"caf\xdce9.txt"},
+        CharsetCase{"ISO-8859-1", "caf\xe9.txt", u"caf\u00e9.txt"},
+        CharsetCase{"ISO-8859-1", "caf\xc3\xa9.txt", u"caf\u00c3\u00a9.txt"},
+        CharsetCase{"ANSI_X3.4-1968", "caf\xc3\xa9.txt", u"caf\xdcc3\xdca9.txt"},
+        // A set that iconv converts: a character, and a byte that starts no sequence.
+        CharsetCase{"EUC-JP", "\xa4\xa2.txt", u"\u3042.txt"},
+        CharsetCase{"EUC-JP", "\xff" "a.txt", u"\xdcff" u"a.txt"}));
+
+TEST(NameBytes, EveryByteOfEveryPairComesBackInEachSet) {
+    for (const char* charset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968", "EUC-JP"}) {
+        for (int a = 0; a < 256; a += 3) {
+            for (int b = 0; b < 256; ++b) {
+                const std::string in{static_cast<char>(a), static_cast<char>(b), 'x'};
+                std::string out;
+                ASSERT_TRUE(EncodeNameBytes(DecodeNameBytes(in, charset), charset, out))
+                    << charset << ' ' << a << ' ' << b;
+                ASSERT_EQ(out, in) << charset;
+            }
+        }
+    }
+}
+
+TEST(NameBytes, ANameTheSetCannotEncodeIsRefusedNeverReplaced) {
+    const std::pair<const char*, std::u16string> refused[] = {
+        {"ISO-8859-1", u"caf\u20ac.txt"},           // the euro sign has no Latin-1 byte
+        {"ISO-8859-1", u"caf\xdce9.txt"},           // every Latin-1 byte decodes: no escape
+        {"ANSI_X3.4-1968", u"caf\u00e9.txt"},
+        {"UTF-8", u"caf\xdcc3\xdca9.txt"},          // these escapes would read back as U+00E9
+        {"UTF-8", std::u16string(u"a\xd800.txt")},  // a lone high surrogate
+        {"EUC-JP", u"caf\u20ac.txt"},
+    };
+    for (const auto& [charset, name] : refused) {
+        std::string bytes = "untouched";
+        EXPECT_FALSE(EncodeNameBytes(name, charset, bytes)) << charset;
+        EXPECT_EQ(bytes, "untouched");
+    }
+}
+
+// --- Real files with names that are not UTF-8 -------------------------------------------------
+
+constexpr std::int64_t OldSeconds = 1000000000;  // 2001-09-09 01:46:40 UTC
+constexpr std::int64_t TicksPerSecond = 10000000;
+
+// A folder of files named by raw bytes, all dated OldSeconds, checked by raw bytes too.
+class NameFolder {
+public:
+    std::string Dir() const { return folder_.Path().native(); }
+
+    void Add(const std::string& name) const {
+        const std::string path = Dir() + "/" + name;
+        testing::fs::path p(path);
+        std::ofstream(p, std::ios::binary) << "content";
+        const timespec times[2] = {{OldSeconds, 0}, {OldSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    std::int64_t MTime(const std::string& name) const {
+        struct stat st{};
+        EXPECT_EQ(::stat((Dir() + "/" + name).c_str(), &st), 0) << name;
+        return st.st_mtim.tv_sec;
+    }
+    // The list file, its bytes exactly as given.
+    std::u16string WriteList(const std::string& bytes) const {
+        const std::string path = Dir() + "/list.txt";
+        std::ofstream(testing::fs::path(path), std::ios::binary) << bytes;
+        return platform::DecodeSystemName(path);
+    }
+
+private:
+    TempFolder folder_;
+};
+
+// Loads the list as the program does, writes every entry the date 2016-07-01 12:00:00 local
+// (UTC here) and returns the reports.
+std::vector<std::u16string> LoadAndApply(const std::u16string& list, const std::u16string& selected,
+                                         LoadedFileList& loaded) {
+    CommandLine line{u"/opt/kalvon/kalvon", {list}};
+    if (!selected.empty()) line.arguments.push_back(selected);
+    loaded = LoadFileList(line);
+    VectorRows rows;
+    for (std::size_t i = 0; i < loaded.entries.size(); ++i) {
+        rows.rows.push_back({0, u"", LocalDate(2016, 7, 1, 12, 0, 0), u"07/01/16 12:00:00"});
+    }
+    RecordingMessages messages;
+    ApplyNewDates(loaded.entries, rows, TimestampChoice{}, messages);
+    return messages.Texts();
+}
+
+constexpr std::int64_t NewSeconds = 1467374400;  // 2016-07-01 12:00:00 UTC
+
+class RealNamesTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(platform::LocaleCharset(), GetParam() == std::string("C.UTF-8") ? "UTF-8" : "ISO-8859-1")
+            << "scripts/setup.sh generates " << GetParam();
+    }
+    ScopedLocaleEnvironment locale_{GetParam()};
+    ScopedTimeZone utc_{"UTC0"};
+};
+
+// The two twins are each other's other reading: caf\xe9 is "café" in Latin-1, caf\xc3\xa9 is
+// "café" in UTF-8, and caf\xef\xbf\xbd is what U+FFFD in place of \xe9 would name.
+TEST_P(RealNamesTest, AnUnmarkedListRedatesExactlyTheFilesItsBytesName) {
+    NameFolder folder;
+    for (const char* name : {"caf\xe9.txt", "caf\xc3\xa9.txt", "caf\xe8.txt", "caf\xef\xbf\xbd.txt"}) {
+        folder.Add(name);
+    }
+    const std::string dir = folder.Dir();
+    const std::u16string list = folder.WriteList(dir + "/caf\xe9.txt\n" + dir + "/caf\xe8.txt\n");
+    // Argument 2 arrives as argv bytes and matches the line with the same bytes.
+    const std::u16string selected = platform::DecodeSystemName(dir + "/caf\xe8.txt");
+
+    LoadedFileList loaded;
+    EXPECT_EQ(LoadAndApply(list, selected, loaded), std::vector<std::u16string>{});
+    ASSERT_EQ(loaded.entries.size(), 2u);
+    EXPECT_EQ(loaded.initialIndex, 1u);
+    EXPECT_EQ(folder.MTime("caf\xe9.txt"), NewSeconds);
+    EXPECT_EQ(folder.MTime("caf\xe8.txt"), NewSeconds);
+    EXPECT_EQ(folder.MTime("caf\xc3\xa9.txt"), OldSeconds);
+    EXPECT_EQ(folder.MTime("caf\xef\xbf\xbd.txt"), OldSeconds);
+
+    // Reading goes to the same files.
+    RecordingMessages messages;
+    const std::optional<TDateTime> read = ReadOldDate(loaded.entries[0], messages);
+    ASSERT_TRUE(read.has_value()) << Utf16ToUtf8(messages.Texts().at(0));
+    EXPECT_EQ(*read, LocalDate(2016, 7, 1, 12, 0, 0));
+}
+
+TEST_P(RealNamesTest, TheUtf8TwinIsReachedByItsOwnBytes) {
+    NameFolder folder;
+    folder.Add("caf\xe9.txt");
+    folder.Add("caf\xc3\xa9.txt");
+    LoadedFileList loaded;
+    EXPECT_EQ(LoadAndApply(folder.WriteList(folder.Dir() + "/caf\xc3\xa9.txt"), u"", loaded),
+              std::vector<std::u16string>{});
+    EXPECT_EQ(folder.MTime("caf\xc3\xa9.txt"), NewSeconds);
+    EXPECT_EQ(folder.MTime("caf\xe9.txt"), OldSeconds);
+}
+
+// A marked list holds characters; they name files in the locale's character set, and a
+// character that set has not is reported for its entry, not replaced.
+TEST_P(RealNamesTest, AMarkedListNamesFilesInTheLocaleCharacterSet) {
+    const bool latin1 = GetParam() != std::string("C.UTF-8");
+    NameFolder folder;
+    folder.Add("caf\xe9.txt");
+    folder.Add("caf\xc3\xa9.txt");
+    folder.Add("caf?.txt");
+    const std::string dir = folder.Dir();
+    const std::u16string list = folder.WriteList("\xef\xbb\xbf" + dir + "/caf\xc3\xa9.txt\r\n" + dir +
+                                                 "/caf\xe2\x82\xac.txt\r\n");
+    LoadedFileList loaded;
+    const std::vector<std::u16string> reports = LoadAndApply(list, u"", loaded);
+    // "café" is \xe9 in Latin-1 and \xc3\xa9 in UTF-8.
+    EXPECT_EQ(folder.MTime("caf\xe9.txt"), latin1 ? NewSeconds : OldSeconds);
+    EXPECT_EQ(folder.MTime("caf\xc3\xa9.txt"), latin1 ? OldSeconds : NewSeconds);
+    EXPECT_EQ(folder.MTime("caf?.txt"), OldSeconds);
+    if (latin1) {
+        ASSERT_EQ(loaded.entries.size(), 2u);
+        const std::u16string& euroName = loaded.entries[1];
+        EXPECT_TRUE(euroName.ends_with(u"/caf\u20ac.txt"));
+        EXPECT_EQ(reports, std::vector<std::u16string>{
+                               u"Error opening " + euroName +
+                               u"\r\rThe name holds a character that the locale's character set "
+                               u"(ISO-8859-1) cannot encode"});
+        RecordingMessages messages;
+        EXPECT_FALSE(ReadOldDate(euroName, messages).has_value());
+        EXPECT_EQ(messages.Texts(), reports);
+    } else {
+        // No file has that name in UTF-8 either: the system's own report.
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].ends_with(u"\r\rNo such file or directory")) << Utf16ToUtf8(reports[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RealNamesTest, ::testing::Values("C.UTF-8", "de_DE.ISO-8859-1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 'C' ? "Utf8" : "Latin1");
+                         });
+
+// --- A current directory that has been removed ------------------------------------------------
+
+TEST(VanishedCurrentDirectory, NamesStayAsTheListGaveThemAndReachTheirFiles) {
+    NameFolder folder;
+    folder.Add("a.txt");
+    const std::string gone = folder.Dir() + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0700), 0);
+    const std::u16string list = folder.WriteList(folder.Dir() + "/a.txt\n");
+    const testing::ScopedCurrentDirectory inside{testing::fs::path(gone)};
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    ASSERT_EQ(platform::CurrentDirectory(), u"");
+
+    const LoadedFileList loaded = LoadFileList(CommandLine{u"/opt/kalvon/kalvon", {list}});
+    EXPECT_EQ(loaded.entries, std::vector<std::u16string>{platform::DecodeSystemName(folder.Dir() + "/a.txt")});
+    RecordingMessages messages;
+    EXPECT_TRUE(ReadOldDate(loaded.entries.at(0), messages).has_value());
+    EXPECT_TRUE(messages.shown.empty());
+    // A message names a relative name as it is, with no root it does not have.
+    EXPECT_EQ(platform::FullPathName(u"b.txt"), u"b.txt");
+}
+
+}  // namespace
+}  // namespace kalvon
+
+#endif
