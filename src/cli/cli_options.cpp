@@ -232,7 +232,9 @@ window does. Without --apply it only shows what each file would receive.
                              the timestamps to write (default: --write alone)
       --apply                write the new dates, then show the dates read back
       --format table|tsv|json
-                             output form (default table); json adds ISO 8601 dates
+                             output form (default table); json adds ISO 8601 dates;
+                             tsv writes a tab, line feed, carriage return or backslash
+                             within a field as \t, \n, \r or \\
   -h, --help                 show this text
       --version              show the version
 
