@@ -409,10 +409,14 @@ LRESULT MainWindow::HandleControlMessage(ControlView& view, UINT message, WPARAM
             if (view.kind == Kind::SpinEdit) PullSelection(view);
             break;
         case WM_GETDLGCODE:
-            // Enter is the field's to refuse (there is no default button to press).
-            if (view.kind == Kind::SpinEdit && lParam != 0) {
+            // The dialog manager would take Enter and Escape for a default and a cancel
+            // button the window does not have. Enter is a spin edit's to refuse; in the
+            // list every key but Tab loads the start values, so it gets them all.
+            if (lParam != 0 && (view.kind == Kind::SpinEdit || view.kind == Kind::List)) {
                 const auto* pending = reinterpret_cast<const MSG*>(lParam);
-                if (pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) {
+                const bool wanted = view.kind == Kind::SpinEdit ? pending->wParam == VK_RETURN
+                                                                : pending->wParam != VK_TAB;
+                if (pending->message == WM_KEYDOWN && wanted) {
                     return ::DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTMESSAGE;
                 }
             }
