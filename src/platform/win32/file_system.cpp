@@ -54,6 +54,23 @@ public:
         return CallResult::Success();
     }
 
+    // Reading a date needs no handle: GetFileAttributesExW gives the last-write time by
+    // name, without the open that costs most of the time per file (and wakes the scanners
+    // that watch opens). The name is passed as the open takes it, long-path prefix and all.
+    // Only a plain file with a time is read so: a failure, a directory, a link or a device
+    // (which has no time) goes through the open and its GetFileTime, so those keep exactly
+    // the open's reports and a link its target's time.
+    TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (::GetFileAttributesExW(Wide(name).c_str(), GetFileExInfoStandard, &data) &&
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            (data.ftLastWriteTime.dwLowDateTime | data.ftLastWriteTime.dwHighDateTime) != 0) {
+            lastWrite = FromFiletime(data.ftLastWriteTime);
+            return {};
+        }
+        return FileSystem::ReadLastWriteTime(name, lastWrite);
+    }
+
     void Close(FileHandle handle) override { ::CloseHandle(ToHandle(handle)); }
 
     CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
