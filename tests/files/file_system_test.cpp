@@ -213,6 +213,21 @@ TEST(ReadLastWriteTime, GivesWhatTheOpenAndGetTimesGive) {
 }
 
 #ifdef _WIN32
+// Every code unit, and a name of several, lower-cased as CharLowerBuffW does it.
+TEST(LowerCaseName, GivesWhatCharLowerBuffGives) {
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        const std::u16string one(1, static_cast<char16_t>(c));
+        wchar_t expected[2] = {static_cast<wchar_t>(c), 0};
+        ::CharLowerBuffW(expected, 1);
+        ASSERT_EQ(platform::LowerCaseName(one), std::u16string(1, static_cast<char16_t>(expected[0])))
+            << std::hex << static_cast<unsigned>(c);
+    }
+    const std::u16string name = u"C:\\DIR\\\u0130stanbul-\u00c9T\u00c9-\u0391\u03a3.TXT";
+    std::wstring expected(name.begin(), name.end());
+    ::CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
+    EXPECT_EQ(platform::LowerCaseName(name), std::u16string(expected.begin(), expected.end()));
+}
+
 // The one difference to the open: a file that another program holds against all sharing
 // still gives its date by name, where the open is refused.
 TEST(ReadLastWriteTime, ReadsAFileOthersHoldWithoutSharing) {

@@ -263,9 +263,13 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
                             static_cast<int>(right.size())) == CSTR_EQUAL;
 }
 
+// CharLowerBuffW maps with LCMapStringW in the user's locale, without linguistic casing;
+// called directly, kalvon-cli needs no user32.dll, whose start costs a run under Wine more
+// than reading 5,000 dates.
 std::u16string LowerCaseName(std::u16string_view name) {
     std::wstring buffer = Wide(name);
-    if (!buffer.empty()) ::CharLowerBuffW(buffer.data(), static_cast<DWORD>(buffer.size()));
+    const int size = static_cast<int>(buffer.size());
+    if (size > 0) ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, buffer.data(), size, buffer.data(), size);
     return FromWide(buffer.data(), buffer.size());
 }
 
