@@ -782,7 +782,16 @@ void MainWindow::SyncRows(const RowChange& change) {
     }
     if (count == 0 || change.first >= count) return;
     const std::size_t last = std::min(change.last, count - 1);
-    ::SendMessageW(view->hwnd, LVM_REDRAWITEMS, change.first, static_cast<LPARAM>(last));
+    // Only the rows in sight are drawn again: the list asks for the others' texts as they
+    // come into view, and redrawing a row is a system call, so a pass over 100,000 rows
+    // took seconds. A new count has redrawn them all already.
+    if (!change.countChanged) {
+        const auto top = static_cast<std::size_t>(::SendMessageW(view->hwnd, LVM_GETTOPINDEX, 0, 0));
+        const auto page = static_cast<std::size_t>(::SendMessageW(view->hwnd, LVM_GETCOUNTPERPAGE, 0, 0));
+        const std::size_t from = std::max(change.first, top);
+        const std::size_t to = std::min(last, top + page);  // the row cut by the bottom edge too
+        if (from <= to) ::SendMessageW(view->hwnd, LVM_REDRAWITEMS, from, static_cast<LPARAM>(to));
+    }
     FitColumns(change.first, last, change.countChanged);
 }
 
@@ -791,10 +800,17 @@ void MainWindow::SyncSelection() {
     const ControlView* view = ViewOf(form_->PreviewListView);
     if (view == nullptr || view->hwnd == nullptr) return;
     writingSelection_ = true;
+    const int index = form_->PreviewListView.ItemIndex();
+    // Only the rows that are selected are cleared: clearing "all" visits every row.
     LVITEMW clear{};
     clear.stateMask = LVIS_SELECTED;
-    ::SendMessageW(view->hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-    const int index = form_->PreviewListView.ItemIndex();
+    for (int selected = -1; (selected = static_cast<int>(::SendMessageW(view->hwnd, LVM_GETNEXTITEM, selected,
+                                                                        LVNI_SELECTED))) >= 0;) {
+        if (selected != index) {
+            ::SendMessageW(view->hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(selected),
+                           reinterpret_cast<LPARAM>(&clear));
+        }
+    }
     if (index != ListView::NoItem) {
         LVITEMW select{};
         select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
