@@ -176,8 +176,18 @@ def main():
         *[s + "\n" for s in sections],
     ])
     print(report)
+    # The Windows section is bench/wine.sh's, and stays until that script runs again.
+    wine_section = ""
+    try:
+        with open(args.results, encoding="utf-8") as f:
+            old = f.read()
+        at = old.find("\n## Windows under Wine")
+        if at >= 0:
+            wine_section = old[at:]
+    except FileNotFoundError:
+        pass
     with open(args.results, "w", encoding="utf-8") as f:
-        f.write(report)
+        f.write(report + wine_section)
     with open(os.path.join(args.out, time.strftime("results-%Y%m%d-%H%M%S.txt")), "w") as f:
         f.write(report + "\n\nRaw figures:\n" + "\n".join(raw) + "\n")
 

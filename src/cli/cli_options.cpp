@@ -263,7 +263,9 @@ window does. Without --apply it only shows what each file would receive.
                              before and after; on the disk before the first file is
                              written. FILE must not exist yet.
       --format table|tsv|json
-                             output form (default table); json adds ISO 8601 dates.
+                             output form (default table); json adds ISO 8601 dates;
+                             tsv writes a tab, line feed, carriage return or backslash
+                             within a field as \t, \n, \r or \\.
                              A name byte the locale cannot decode shows as U+FFFD in
                              table and tsv; json writes it as \udcXX (the byte 0xXX),
                              which Python's os.fsencode turns back into that byte

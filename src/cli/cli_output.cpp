@@ -135,15 +135,48 @@ void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& row
     }
 }
 
+// Escapes the field that `out` holds from `start` on, as the common TSV readers undo it:
+// tab, line feed, carriage return and backslash become \t, \n, \r and \\, so a name
+// holding one keeps its row and its column. None of them occurs inside a multi-byte UTF-8
+// sequence, and a field without one (nearly all) is left as it stands.
+void EscapeTsvField(std::string& out, std::size_t start) {
+    const auto special = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; };
+    const auto first = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), special);
+    if (first == out.end()) return;
+    const std::string rest(first, out.end());
+    out.erase(first, out.end());
+    for (const char c : rest) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c; break;
+        }
+    }
+}
+
+void AppendTsvField(std::string& out, std::u16string_view text) {
+    const std::size_t start = out.size();
+    AppendUtf8(out, text);
+    EscapeTsvField(out, start);
+}
+
+void AppendTsvField(std::string& out, std::string_view utf8) {
+    const std::size_t start = out.size();
+    out += utf8;
+    EscapeTsvField(out, start);
+}
+
 void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
     std::string& out = writer.Buffer();
     out += "Filename\tOld date\tNew date\n";
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        AppendUtf8(out, names[i]);
+        AppendTsvField(out, std::u16string_view(names[i]));
         out += '\t';
-        out += rows.OldText(i);
+        AppendTsvField(out, rows.OldText(i));
         out += '\t';
-        out += rows.NewText(i);
+        AppendTsvField(out, rows.NewText(i));
         out += '\n';
         writer.EndPiece();
     }

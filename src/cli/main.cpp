@@ -1,4 +1,5 @@
 // kalvon-cli: turns the program's arguments into UTF-16 and runs.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ int wmain(int argc, wchar_t** argv) {
     static_assert(sizeof(wchar_t) == sizeof(char16_t));
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    // The C runtime takes a console or NUL for a terminal and writes to it in small pieces;
+    // the table goes out in large ones instead.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 #else
 int main(int argc, char** argv) {
     std::vector<std::u16string> arguments;

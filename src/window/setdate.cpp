@@ -253,8 +253,12 @@ void TForm1::FormShow() {
         // An unreadable entry has been reported by ReadOldDate and is dropped; the kept
         // ones close up in place, so a long list with many drops stays one pass.
         std::size_t kept = 0;
+        // The row of the named entry: the rows kept before it. When the entry itself is
+        // dropped, the row that takes its place.
+        std::size_t namedRow = 0;
         const platform::LocalOffsetPass offsetPass(files_);  // one local offset for the whole list
         for (std::size_t i = 0; i < fileList_.size(); ++i) {
+            if (i == initialIndex_) namedRow = kept;
             const std::optional<TDateTime> old = ReadOldDate(fileList_[i], services_, files_);
             if (!old) continue;
             if (kept != i) fileList_[kept] = std::move(fileList_[i]);
@@ -269,10 +273,10 @@ void TForm1::FormShow() {
             Terminate();
             return;
         }
-        // Drops before the named entry push InitialIndex past its row, and possibly past
-        // the last row; the last row is then the nearest to the named one.
-        const std::size_t row = std::min(initialIndex_, kept - 1);
-        PreviewListView.SetItemIndex(static_cast<int>(row));
+        // The user pointed at a file, so drops before it must not move the selection on.
+        // When the named entry and all after it were dropped, the last row is the nearest.
+        initialIndex_ = std::min(namedRow, kept - 1);
+        PreviewListView.SetItemIndex(static_cast<int>(initialIndex_));
         repaint.reset();
         LoadStartValues();
         SeedRandom();

@@ -111,6 +111,8 @@ public:
     WindowSize Size() const { return size_; }
     const kalvon::FileList& FileList() const { return fileList_; }
     bool AutoUpdating() const { return autoUpdating_; }
+    // The row selected at the first showing: the named file's row once unreadable
+    // entries have been dropped.
     std::size_t InitialIndex() const { return initialIndex_; }
     bool Terminating() const { return terminating_; }
     Control* ActiveControl() const { return activeControl_; }

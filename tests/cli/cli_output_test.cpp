@@ -74,6 +74,33 @@ TEST(WriteRows, TsvSeparatesByTabs) {
               "sub/\xc3\xa9t\xc3\xa9.txt\t31.01.2016 23:00:00\t31.01.2016 23:00:00\n");
 }
 
+TEST(WriteRows, TsvEscapesWhatWouldBreakItsRowsAndColumns) {
+    struct Case {
+        std::u16string name;
+        std::string field;
+    };
+    const Case cases[] = {
+        {u"tab\there.txt", R"(tab\there.txt)"},
+        {u"line\nfeed.txt", R"(line\nfeed.txt)"},
+        {u"carriage\rreturn.txt", R"(carriage\rreturn.txt)"},
+        {u"C:\\dir\\a.txt", R"(C:\\dir\\a.txt)"},
+        // A backslash before a letter stays distinct from an escaped control character.
+        {u"a\\t\tb\r\n", R"(a\\t\tb\r\n)"},
+        {u"\u00e9t\u00e9\t.txt", "\xc3\xa9t\xc3\xa9\\t.txt"},
+    };
+    for (const Case& c : cases) {
+        FileList names{c.name, u"after.txt"};
+        CliRows rows;
+        rows.Add(At(2016, 1, 31, 23, 0, 0, 0), u"31.01.2016 23:00:00");
+        rows.Add(At(2016, 1, 31, 23, 0, 0, 0), u"31.01.2016 23:00:00");
+        std::ostringstream out;
+        WriteRows(out, OutputFormat::Tsv, names, rows);
+        EXPECT_EQ(out.str(), "Filename\tOld date\tNew date\n" + c.field +
+                                 "\t31.01.2016 23:00:00\t31.01.2016 23:00:00\n"
+                                 "after.txt\t31.01.2016 23:00:00\t31.01.2016 23:00:00\n");
+    }
+}
+
 TEST(WriteRows, JsonHasTheTextsAndTheValuesToTheSecond) {
     EXPECT_EQ(Sample().Print(OutputFormat::Json),
               "[\n"

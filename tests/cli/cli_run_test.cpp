@@ -188,7 +188,9 @@ TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
     MakeList({sub + "b.txt", sub});
     const RunResult r = Run({"list.txt", "--format", "tsv"});
     EXPECT_EQ(r.status, ExitDone) << r.err;
-    EXPECT_EQ(Lines(r.out).at(1), "sub" + sep + "b.txt\t06.05.2016 07:08:09\t06.05.2016 07:08:09");
+    // TSV writes a backslash, the Windows separator, as "\\".
+    const std::string shownSep = sep == "\\" ? "\\\\" : sep;
+    EXPECT_EQ(Lines(r.out).at(1), "sub" + shownSep + "b.txt\t06.05.2016 07:08:09\t06.05.2016 07:08:09");
 }
 
 TEST_F(CliRun, NoFileLeftEndsWithTheWindowsMessage) {

@@ -609,14 +609,19 @@ TEST_F(FileDatesTest, AFileHeldOpenWithSharingIsWrittenButNotRefreshed) {
     EXPECT_EQ(rows.rows[0].oldText, u"old");
 }
 
-TEST_F(FileDatesTest, AFileHeldOpenWithoutSharingIsDroppedButStillDatedFromItsDirectoryEntry) {
+// A date is read by name, without opening the file: one that another program holds against
+// all sharing is listed with its date, and only Start, which opens it, reports it.
+TEST_F(FileDatesTest, AFileHeldOpenWithoutSharingIsListedWithItsDateAndStartReportsIt) {
     const std::u16string file = AddFile(u"held.txt", LocalDate(2023, 1, 15, 10, 0, 0));
     HeldFile held(file, GENERIC_READ, 0);
-    EXPECT_FALSE(ReadOldDate(file, messages));
+    const std::optional<TDateTime> old = ReadOldDate(file, messages);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(Parts(*old), Parts(WriteAnchorLocal()));
     EXPECT_EQ(Parts(ReadFileDate(file)), Parts(WriteAnchorLocal()));
+    EXPECT_TRUE(messages.Texts().empty());
     Start(TimestampChoice{});
     const std::u16string report = Report(u"Error opening ", file, SharingText);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::u16string>{report, report, report}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::u16string>{report, report}));
     EXPECT_EQ(ReadTimesByName(file).lastWrite, WriteAnchor);
 }
 #endif

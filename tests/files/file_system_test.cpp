@@ -169,6 +169,20 @@ TEST(ReadLastWriteTime, GivesWhatTheOpenAndGetTimesGive) {
     fs::create_directory_symlink(testing::ToPath(folder.Text()), testing::ToPath(folder.Name(u"to-folder")));
     fs::create_symlink(testing::ToPath(folder.Name(u"gone")), testing::ToPath(folder.Name(u"dangling")));
     for (const char16_t* link : {u"to-file", u"to-folder", u"dangling"}) names.push_back(folder.Name(link));
+#else
+    // Names past 260 characters, as the list gives them: with the long-path prefix.
+    const std::u16string deep = u"\\\\?\\" + folder.Text() + u"\\" + std::u16string(150, u'd') + u"\\" +
+                                std::u16string(150, u'e');
+    const std::wstring deepWide(deep.begin(), deep.end());
+    ASSERT_TRUE(::CreateDirectoryW(deepWide.substr(0, deepWide.rfind(L'\\')).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(deepWide.c_str(), nullptr));
+    const std::u16string longFile = deep + u"\\long.txt";
+    const std::wstring longWide(longFile.begin(), longFile.end());
+    const HANDLE created = ::CreateFileW(longWide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    ::CloseHandle(created);
+    testing::SetTimesByName(longFile, UnixTicks(1600000000), UnixTicks(1400000000, 4242));
+    names.insert(names.end(), {longFile, deep, deep + u"\\missing.txt", u"NUL"});
 #endif
     platform::FileSystem& files = SystemFileSystem();
     for (const std::u16string& name : names) {
@@ -189,7 +203,56 @@ TEST(ReadLastWriteTime, GivesWhatTheOpenAndGetTimesGive) {
     FileTime time = 0;
     ASSERT_TRUE(files.ReadLastWriteTime(file, time).getTimes);
     EXPECT_EQ(time, UnixTicks(1500000000, 7654321));
+#ifdef _WIN32
+    ASSERT_TRUE(files.ReadLastWriteTime(longFile, time).getTimes);
+    EXPECT_EQ(time, UnixTicks(1400000000, 4242));
+    ::DeleteFileW(longWide.c_str());
+    ::RemoveDirectoryW(deepWide.c_str());
+    ::RemoveDirectoryW(deepWide.substr(0, deepWide.rfind(L'\\')).c_str());
+#endif
 }
+
+#ifdef _WIN32
+// Every code unit, and a name of several, lower-cased as CharLowerBuffW does it.
+TEST(LowerCaseName, GivesWhatCharLowerBuffGives) {
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        const std::u16string one(1, static_cast<char16_t>(c));
+        wchar_t expected[2] = {static_cast<wchar_t>(c), 0};
+        ::CharLowerBuffW(expected, 1);
+        ASSERT_EQ(platform::LowerCaseName(one), std::u16string(1, static_cast<char16_t>(expected[0])))
+            << std::hex << static_cast<unsigned>(c);
+    }
+    const std::u16string name = u"C:\\DIR\\\u0130stanbul-\u00c9T\u00c9-\u0391\u03a3.TXT";
+    std::wstring expected(name.begin(), name.end());
+    ::CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
+    EXPECT_EQ(platform::LowerCaseName(name), std::u16string(expected.begin(), expected.end()));
+}
+
+// The one difference to the open: a file that another program holds against all sharing
+// still gives its date by name, where the open is refused.
+TEST(ReadLastWriteTime, ReadsAFileOthersHoldWithoutSharing) {
+    TempFolder folder;
+    const std::u16string file = folder.Write(u"held.txt", "abc");
+    testing::SetTimesByName(file, UnixTicks(1600000000), UnixTicks(1500000000, 7654321));
+    const std::wstring wide(file.begin(), file.end());
+    const HANDLE holder = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    platform::FileSystem& files = SystemFileSystem();
+    FileTime time = 0;
+    const platform::FileSystem::TimeRead read = files.ReadLastWriteTime(file, time);
+    FileTime unused = 0;
+    const platform::FileSystem::TimeRead opened = files.platform::FileSystem::ReadLastWriteTime(file, unused);
+    ::CloseHandle(holder);
+
+    EXPECT_TRUE(read.open);
+    EXPECT_TRUE(read.getTimes);
+    EXPECT_EQ(time, UnixTicks(1500000000, 7654321));
+    EXPECT_FALSE(opened.open);
+    EXPECT_EQ(opened.open.error, static_cast<platform::ErrorCode>(ERROR_SHARING_VIOLATION));
+}
+#endif
 
 // Times keep their 100-ns ticks through reading and writing, and a handle that is opened
 // for exclusive writing can read them.

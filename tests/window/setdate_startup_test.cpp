@@ -163,23 +163,44 @@ TEST(FormShow, TheSecondArgumentSelectsItsRowAndLoadsItsOldDate) {
     EXPECT_EQ(w.StartTexts(), Names({"2019", "12", "31", "23", "59", "59"}));
 }
 
-TEST(FormShow, ADropBeforeTheNamedEntryMovesTheSelectionOneRowOn) {
-    // The index is fixed before the drops, so it now points at the row after b.txt.
-    StartedWindow w(ThreeFiles, Names({"missing.txt", "a.txt", "b.txt", "c.txt"}), u"b.txt");
+// Unreadable entries ("missing.txt" names no file, "sub" is a folder) are dropped; the
+// selection stays on the file the second argument names.
+struct DroppedCase {
+    const char* name;
+    std::vector<std::u16string> lines;
+    std::u16string named;
+    std::vector<std::u16string> rows;
+    int selected;
+    std::vector<std::u16string> startTexts;
+};
+
+class FormShowDropped : public ::testing::TestWithParam<DroppedCase> {};
+
+TEST_P(FormShowDropped, SelectsTheNamedFilesRowOrTheRowThatTookItsPlace) {
+    const DroppedCase& c = GetParam();
+    StartedWindow w(ThreeFiles, c.lines, c.named);
+    testing::fs::create_directory(w.folder.Path() / "sub");
     w.Start();
-    EXPECT_EQ(w.form->InitialIndex(), 2u);
-    EXPECT_EQ(w.form->PreviewListView.ItemIndex(), 2);
-    EXPECT_EQ(w.form->PreviewListView.Row(2).caption, u"c.txt");
+
+    EXPECT_EQ(w.Captions(), c.rows);
+    EXPECT_EQ(w.form->PreviewListView.ItemIndex(), c.selected);
+    EXPECT_EQ(w.form->InitialIndex(), static_cast<std::size_t>(c.selected));
+    EXPECT_EQ(w.StartTexts(), c.startTexts);
 }
 
-TEST(FormShow, AnInitialIndexPastTheLastRowSelectsTheLastRow) {
-    StartedWindow w(ThreeFiles, Names({"missing.txt", "gone.txt", "a.txt", "c.txt"}), u"c.txt");
-    w.Start();
-    EXPECT_EQ(w.form->InitialIndex(), 3u);
-    ASSERT_EQ(w.form->PreviewListView.RowCount(), 2u);
-    EXPECT_EQ(w.form->PreviewListView.ItemIndex(), 1);
-    EXPECT_EQ(w.StartTexts(), Names({"2019", "12", "31", "23", "59", "59"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Window, FormShowDropped,
+    ::testing::Values(
+        DroppedCase{"TwoDropsBeforeTheNamedFile", Names({"missing.txt", "sub", "a.txt", "b.txt", "c.txt"}), u"b.txt",
+                    Names({"a.txt", "b.txt", "c.txt"}), 1, Names({"2021", "4", "10", "9", "15", "20"})},
+        DroppedCase{"DropsBeforeTheLastFile", Names({"missing.txt", "sub", "a.txt", "c.txt"}), u"c.txt",
+                    Names({"a.txt", "c.txt"}), 1, Names({"2019", "12", "31", "23", "59", "59"})},
+        DroppedCase{"TheNamedFileItselfDropped", Names({"a.txt", "sub", "missing.txt", "b.txt", "c.txt"}),
+                    u"missing.txt", Names({"a.txt", "b.txt", "c.txt"}), 1,
+                    Names({"2021", "4", "10", "9", "15", "20"})},
+        DroppedCase{"TheNamedFileAndAllAfterItDropped", Names({"a.txt", "b.txt", "missing.txt", "sub"}),
+                    u"missing.txt", Names({"a.txt", "b.txt"}), 1, Names({"2021", "4", "10", "9", "15", "20"})}),
+    [](const ::testing::TestParamInfo<DroppedCase>& info) { return std::string(info.param.name); });
 
 TEST(FormShow, AnOldDateBefore1980ShowsTheLowestYearTheFieldTakes) {
     StartedWindow w({{u"old.txt", At(1975, 6, 15, 12, 0, 0)}}, Names({"old.txt"}));

@@ -472,13 +472,15 @@ TEST_F(QtWindowTest, CloseEndsTheEventLoop) {
 namespace kalvon {
 namespace {
 
-TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleWithTheStylesIcon) {
+TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleAndIconedOnlyForErrors) {
     Application();
     QtWindowServices services;
     services.SetTitle(u"Kalvon Viduv 1.1.4");
     struct Seen {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool iconShown = false;
+        QMessageBox::StandardButtons buttons;
     };
     const auto show = [&](const std::u16string& text, MessageStyle style) {
         Seen seen;
@@ -486,7 +488,8 @@ TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleWithThe
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->icon()};
+            seen = {box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(),
+                    box->standardButtons()};
             box->accept();
         });
         services.ShowMessageBox(text, style);
@@ -497,10 +500,15 @@ TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleWithThe
     EXPECT_EQ(error.title, QStringLiteral("Kalvon Viduv 1.1.4"));
     EXPECT_EQ(error.text, QStringLiteral("Invalid date\n/tmp/a.txt"));
     EXPECT_EQ(error.icon, QMessageBox::Critical);
+    EXPECT_TRUE(error.iconShown);
+    EXPECT_EQ(error.buttons, QMessageBox::Ok);
 
+    // A plain report (MB_OK) shows no icon at all.
     const Seen report = show(u"Error reading time of a.txt\r\rNo such file", MessageStyle::Ok);
     EXPECT_EQ(report.text, QStringLiteral("Error reading time of a.txt\n\nNo such file"));
-    EXPECT_EQ(report.icon, QMessageBox::Information);
+    EXPECT_EQ(report.icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(report.iconShown);
+    EXPECT_EQ(report.buttons, QMessageBox::Ok);
 }
 
 TEST(QtWindowStartTest, NoReadableFileReportsAndEndsTheLoopAsSoonAsItRuns) {

@@ -367,6 +367,54 @@ TEST_F(Win32WindowTest, AClickOnARowLoadsItsDate) {
     EXPECT_EQ(StartFieldTexts(), u"2021 4 28 9 15 24 ");
 }
 
+TEST_F(Win32WindowTest, EnterAndEscapeInTheListLoadTheSelectedRowWhileTabMovesOn) {
+    Open();
+    const auto clickRow = [&](int index) {
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        ::SendMessageW(List(), LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+        ClickAt(List(), row.left + 5, (row.top + row.bottom) / 2);
+    };
+    const auto yearsChecked = [&] {
+        return ::SendMessageW(Control(Form().YearsCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    const std::u16string firstRow = u"2021 4 10 9 15 21 ";
+    const std::u16string fourthRow = u"2021 4 28 9 15 24 ";
+
+    // With Years checked a click on row 4 loads nothing; unchecking it by Alt+Y and
+    // coming back by Alt+W leaves the fields at row 1's date.
+    Click(Form().YearsCheckBox);
+    clickRow(3);
+    Accelerator(u'y');
+    ASSERT_FALSE(yearsChecked());
+    Accelerator(u'w');
+    ASSERT_EQ(::GetFocus(), List());
+    ASSERT_EQ(StartFieldTexts(), firstRow);
+
+    // Tab is no key of the list: the focus moves on and nothing is loaded.
+    Key(VK_TAB);
+    EXPECT_NE(::GetFocus(), List());
+    EXPECT_EQ(StartFieldTexts(), firstRow);
+
+    Accelerator(u'w');
+    Key(VK_RETURN);
+    EXPECT_EQ(StartFieldTexts(), fourthRow);
+    EXPECT_EQ(SelectedRow(), 3);
+    EXPECT_EQ(::GetFocus(), List());
+
+    Click(Form().YearsCheckBox);
+    clickRow(0);
+    Accelerator(u'y');
+    ASSERT_FALSE(yearsChecked());
+    Accelerator(u'w');
+    ASSERT_EQ(StartFieldTexts(), fourthRow);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(StartFieldTexts(), firstRow);
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_TRUE(::IsWindowVisible(window_->Handle()));
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(Win32WindowTest, TabFollowsTheCheckedRowsAndLeavingAFieldLimitsItsNumber) {
     Open();
     Click(Form().HoursCheckBox);

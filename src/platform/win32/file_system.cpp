@@ -57,6 +57,23 @@ public:
         return CallResult::Success();
     }
 
+    // Reading a date needs no handle: GetFileAttributesExW gives the last-write time by
+    // name, without the open that costs most of the time per file (and wakes the scanners
+    // that watch opens). The name is passed as the open takes it, long-path prefix and all.
+    // Only a plain file with a time is read so: a failure, a directory, a link or a device
+    // (which has no time) goes through the open and its GetFileTime, so those keep exactly
+    // the open's reports and a link its target's time.
+    TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) override {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (::GetFileAttributesExW(Wide(name).c_str(), GetFileExInfoStandard, &data) &&
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            (data.ftLastWriteTime.dwLowDateTime | data.ftLastWriteTime.dwHighDateTime) != 0) {
+            lastWrite = FromFiletime(data.ftLastWriteTime);
+            return {};
+        }
+        return FileSystem::ReadLastWriteTime(name, lastWrite);
+    }
+
     void Close(FileHandle handle) override { ::CloseHandle(ToHandle(handle)); }
 
     CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
@@ -275,9 +292,13 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
                             static_cast<int>(right.size())) == CSTR_EQUAL;
 }
 
+// CharLowerBuffW maps with LCMapStringW in the user's locale, without linguistic casing;
+// called directly, kalvon-cli needs no user32.dll, whose start costs a run under Wine more
+// than reading 5,000 dates.
 std::u16string LowerCaseName(std::u16string_view name) {
     std::wstring buffer = Wide(name);
-    if (!buffer.empty()) ::CharLowerBuffW(buffer.data(), static_cast<DWORD>(buffer.size()));
+    const int size = static_cast<int>(buffer.size());
+    if (size > 0) ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, buffer.data(), size, buffer.data(), size);
     return FromWide(buffer.data(), buffer.size());
 }
 

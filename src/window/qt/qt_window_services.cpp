@@ -18,8 +18,8 @@ QString MessageBoxText(const std::u16string& text) {
 }
 
 void QtWindowServices::ShowMessageBox(const std::u16string& text, MessageStyle style) {
-    const QMessageBox::Icon icon =
-        style == MessageStyle::IconError ? QMessageBox::Critical : QMessageBox::Information;
+    // A plain report (MB_OK) carries no icon, as on Windows; only the error style asks for one.
+    const QMessageBox::Icon icon = style == MessageStyle::IconError ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(icon, title_.isEmpty() ? QApplication::applicationDisplayName() : title_,
                     MessageBoxText(text), QMessageBox::Ok, window_);
     box.setTextFormat(Qt::PlainText);

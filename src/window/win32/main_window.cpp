@@ -1,8 +1,6 @@
 #include "window/win32/main_window.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
-#include <vssym32.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "platform/utf.h"
+#include "window/win32/spin_arrows.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -21,7 +20,6 @@ namespace {
 
 constexpr wchar_t MainWindowClass[] = L"KalvonViduvMainWindow";
 constexpr wchar_t CommandLabelClass[] = L"KalvonViduvCommandLabel";
-constexpr wchar_t SpinArrowsClass[] = L"KalvonViduvSpinArrows";
 
 // Control IDs start above IDOK and IDCANCEL, which the dialog manager sends for Enter and
 // Escape: the window has neither a default nor a cancel button.
@@ -34,10 +32,6 @@ constexpr int DesignArrowsWidth = 20;
 constexpr int DesignFontHeight = 13;
 constexpr int DesignColumnPadding = 16;
 constexpr int DesignLabelOverrun = 7;
-// Arrow buttons repeat after this long held down, then at the shorter interval.
-constexpr UINT FirstRepeatMs = 400;
-constexpr UINT RepeatMs = 100;
-constexpr UINT_PTR RepeatTimer = 1;
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
 
@@ -117,145 +111,6 @@ TShiftState ShiftState() {
 
 }  // namespace
 
-// The up and down arrows at the right end of a spin edit. A click steps once when the
-// button is released over the arrow; held down, the arrow repeats after 400 ms and then
-// every 100 ms. They take the focus for their field only while it is a tab stop.
-class MainWindow::SpinArrows {
-public:
-    SpinArrows(MainWindow& owner, SpinEdit& model) : owner_(owner), model_(model) {}
-
-    HWND Create(HWND parent) {
-        hwnd_ = ::CreateWindowExW(0, SpinArrowsClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                                  nullptr, Instance(), this);
-        return hwnd_;
-    }
-
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        SpinArrows* self = nullptr;
-        if (message == WM_NCCREATE) {
-            self = static_cast<SpinArrows*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            self->hwnd_ = hwnd;
-            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        } else {
-            self = reinterpret_cast<SpinArrows*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        }
-        if (self == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-        return self->Handle(message, wParam, lParam);
-    }
-
-private:
-    enum class Part { None, Up, Down };
-
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-        switch (message) {
-            case WM_LBUTTONDOWN: OnButtonDown(PointOf(lParam)); return 0;
-            case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-            case WM_LBUTTONUP: OnButtonUp(PointOf(lParam)); return 0;
-            case WM_CAPTURECHANGED:
-                if (reinterpret_cast<HWND>(lParam) != hwnd_) Cancel();
-                return 0;
-            case WM_TIMER:
-                if (wParam == RepeatTimer) OnRepeat();
-                return 0;
-            case WM_PAINT: Paint(); return 0;
-            case WM_ERASEBKGND: return 1;
-            case WM_NCDESTROY: hwnd_ = nullptr; break;
-            default: break;
-        }
-        return ::DefWindowProcW(hwnd_, message, wParam, lParam);
-    }
-
-    static POINT PointOf(LPARAM lParam) {
-        return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    }
-
-    Part HitPart(POINT point) const {
-        RECT client;
-        ::GetClientRect(hwnd_, &client);
-        if (!::PtInRect(&client, point)) return Part::None;
-        return point.y < client.bottom / 2 ? Part::Up : Part::Down;
-    }
-
-    void OnButtonDown(POINT point) {
-        pressed_ = HitPart(point);
-        if (pressed_ == Part::None || !model_.Enabled()) {
-            pressed_ = Part::None;
-            return;
-        }
-        over_ = true;
-        ::SetCapture(hwnd_);
-        ::SetTimer(hwnd_, RepeatTimer, FirstRepeatMs, nullptr);
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
-        if (model_.TabStop()) owner_.Form().FocusControl(model_, FocusCause::ArrowButton);
-    }
-
-    void OnMouseMove(POINT point) {
-        if (pressed_ == Part::None) return;
-        const bool over = HitPart(point) == pressed_;
-        if (over == over_) return;
-        over_ = over;
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
-    }
-
-    void OnButtonUp(POINT point) {
-        if (pressed_ == Part::None) return;
-        const Part part = pressed_;
-        const bool over = HitPart(point) == part;
-        Cancel();
-        // The step may show a message box; the capture is already given back.
-        if (over) owner_.Form().SpinButtonClick(model_, part == Part::Up);
-    }
-
-    void OnRepeat() {
-        if (pressed_ == Part::None) return;
-        ::SetTimer(hwnd_, RepeatTimer, RepeatMs, nullptr);
-        if (over_) owner_.Form().SpinButtonClick(model_, pressed_ == Part::Up);
-    }
-
-    void Cancel() {
-        if (pressed_ == Part::None) return;
-        pressed_ = Part::None;
-        over_ = false;
-        ::KillTimer(hwnd_, RepeatTimer);
-        if (::GetCapture() == hwnd_) ::ReleaseCapture();
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
-    }
-
-    void Paint() {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(hwnd_, &paint);
-        RECT client;
-        ::GetClientRect(hwnd_, &client);
-        RECT up = client;
-        up.bottom = client.bottom / 2;
-        RECT down = client;
-        down.top = up.bottom;
-        const bool enabled = model_.Enabled();
-        HTHEME theme = ::OpenThemeData(hwnd_, L"SPIN");
-        for (const Part part : {Part::Up, Part::Down}) {
-            RECT& rect = part == Part::Up ? up : down;
-            const bool pushed = pressed_ == part && over_;
-            if (theme != nullptr) {
-                const int state = !enabled ? UPS_DISABLED : pushed ? UPS_PRESSED : UPS_NORMAL;
-                ::DrawThemeBackground(theme, dc, part == Part::Up ? SPNP_UP : SPNP_DOWN, state, &rect, nullptr);
-            } else {
-                UINT flags = part == Part::Up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN;
-                if (pushed) flags |= DFCS_PUSHED;
-                if (!enabled) flags |= DFCS_INACTIVE;
-                ::DrawFrameControl(dc, &rect, DFC_SCROLL, flags);
-            }
-        }
-        if (theme != nullptr) ::CloseThemeData(theme);
-        ::EndPaint(hwnd_, &paint);
-    }
-
-    MainWindow& owner_;
-    SpinEdit& model_;
-    HWND hwnd_ = nullptr;
-    Part pressed_ = Part::None;
-    bool over_ = false;
-};
-
 MainWindow::MainWindow(CommandLine commandLine, ViewHooks hooks)
     : commandLine_(std::move(commandLine)), hooks_(std::move(hooks)), title_(ApplicationTitle) {}
 
@@ -286,15 +141,10 @@ bool MainWindow::RegisterClasses() {
     label.hCursor = ::LoadCursorW(nullptr, IDC_HAND);
     label.lpszClassName = CommandLabelClass;
 
-    WNDCLASSEXW arrows = label;
-    arrows.lpfnWndProc = SpinArrows::Proc;
-    arrows.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    arrows.lpszClassName = SpinArrowsClass;
-
-    for (const WNDCLASSEXW* windowClass : {&main, &label, &arrows}) {
+    for (const WNDCLASSEXW* windowClass : {&main, &label}) {
         if (::RegisterClassExW(windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     }
-    return true;
+    return SpinArrows::RegisterWindowClass();
 }
 
 bool MainWindow::Create() {
@@ -559,10 +409,14 @@ LRESULT MainWindow::HandleControlMessage(ControlView& view, UINT message, WPARAM
             if (view.kind == Kind::SpinEdit) PullSelection(view);
             break;
         case WM_GETDLGCODE:
-            // Enter is the field's to refuse (there is no default button to press).
-            if (view.kind == Kind::SpinEdit && lParam != 0) {
+            // The dialog manager would take Enter and Escape for a default and a cancel
+            // button the window does not have. Enter is a spin edit's to refuse; in the
+            // list every key but Tab loads the start values, so it gets them all.
+            if (lParam != 0 && (view.kind == Kind::SpinEdit || view.kind == Kind::List)) {
                 const auto* pending = reinterpret_cast<const MSG*>(lParam);
-                if (pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) {
+                const bool wanted = view.kind == Kind::SpinEdit ? pending->wParam == VK_RETURN
+                                                                : pending->wParam != VK_TAB;
+                if (pending->message == WM_KEYDOWN && wanted) {
                     return ::DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTMESSAGE;
                 }
             }
@@ -833,7 +687,7 @@ void MainWindow::CreateControl(Control& model) {
         view.kind = Kind::SpinEdit;
         hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", child | ES_LEFT | ES_AUTOHSCROLL, 0,
                                  0, 0, 0, hwnd_, menu, Instance(), nullptr);
-        arrows_.push_back(std::make_unique<SpinArrows>(*this, *spinEdit));
+        arrows_.push_back(std::make_unique<SpinArrows>(*form_, *spinEdit));
         view.arrows = arrows_.back()->Create(hwnd_);
         if (view.arrows == nullptr) ThrowLastError("CreateWindowEx");
     } else if (dynamic_cast<ListView*>(&model) != nullptr) {
@@ -931,7 +785,16 @@ void MainWindow::SyncRows(const RowChange& change) {
     }
     if (count == 0 || change.first >= count) return;
     const std::size_t last = std::min(change.last, count - 1);
-    ::SendMessageW(view->hwnd, LVM_REDRAWITEMS, change.first, static_cast<LPARAM>(last));
+    // Only the rows in sight are drawn again: the list asks for the others' texts as they
+    // come into view, and redrawing a row is a system call, so a pass over 100,000 rows
+    // took seconds. A new count has redrawn them all already.
+    if (!change.countChanged) {
+        const auto top = static_cast<std::size_t>(::SendMessageW(view->hwnd, LVM_GETTOPINDEX, 0, 0));
+        const auto page = static_cast<std::size_t>(::SendMessageW(view->hwnd, LVM_GETCOUNTPERPAGE, 0, 0));
+        const std::size_t from = std::max(change.first, top);
+        const std::size_t to = std::min(last, top + page);  // the row cut by the bottom edge too
+        if (from <= to) ::SendMessageW(view->hwnd, LVM_REDRAWITEMS, from, static_cast<LPARAM>(to));
+    }
     FitColumns(change.first, last, change.countChanged);
 }
 
@@ -940,10 +803,17 @@ void MainWindow::SyncSelection() {
     const ControlView* view = ViewOf(form_->PreviewListView);
     if (view == nullptr || view->hwnd == nullptr) return;
     writingSelection_ = true;
+    const int index = form_->PreviewListView.ItemIndex();
+    // Only the rows that are selected are cleared: clearing "all" visits every row.
     LVITEMW clear{};
     clear.stateMask = LVIS_SELECTED;
-    ::SendMessageW(view->hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-    const int index = form_->PreviewListView.ItemIndex();
+    for (int selected = -1; (selected = static_cast<int>(::SendMessageW(view->hwnd, LVM_GETNEXTITEM, selected,
+                                                                        LVNI_SELECTED))) >= 0;) {
+        if (selected != index) {
+            ::SendMessageW(view->hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(selected),
+                           reinterpret_cast<LPARAM>(&clear));
+        }
+    }
     if (index != ListView::NoItem) {
         LVITEMW select{};
         select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

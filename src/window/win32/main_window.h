@@ -20,6 +20,8 @@
 
 namespace kalvon::win32 {
 
+class SpinArrows;
+
 // What the window does in place of a message box or the system's beep. Tests record them;
 // the program leaves them empty, so the system's own are used.
 struct ViewHooks {
@@ -75,7 +77,6 @@ private:
         HWND arrows = nullptr;  // spin edits only
         int id = 0;
     };
-    class SpinArrows;
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
