@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = DecodeListText(bytes);
     const std::vector<std::u16string> lines = SplitListLines(text);
     CheckLines(text, lines);
+    Check(TakeListLines(std::u16string(text)) == lines, "taking the text gives the same lines");
     CheckEncodings(bytes, text);
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, run and test Kalvon Viduv: the
 # native toolchain and GoogleTest, the MinGW-w64 cross compilers for the two Windows
-# builds, and Wine (64- and 32-bit) to run their tests. Packages already present are
+# builds, Wine (64- and 32-bit) to run their tests, and clang with libFuzzer for fuzz/. Packages already present are
 # skipped, so a second run costs only the check.
 set -euo pipefail
 
@@ -9,6 +9,7 @@ packages=(
   cmake g++ make libgtest-dev googletest locales qt6-base-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -31,5 +32,12 @@ fi
 for loc in en_US de_DE; do
   if ! locale -a 2>/dev/null | grep -qix "$loc.utf-\?8"; then
     $sudo localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+  fi
+done
+# The list-file harness also decodes in a single-byte and a multi-byte character set.
+for pair in de_DE:ISO-8859-1:iso88591 zh_CN:GB18030:gb18030; do
+  IFS=: read -r loc charset short <<<"$pair"
+  if ! locale -a 2>/dev/null | grep -qix "$loc.$short"; then
+    $sudo localedef -i "$loc" -f "$charset" "$loc.$charset" 2>/dev/null || true
   fi
 done
