@@ -6,16 +6,19 @@
 #     time linear in the list, and what does an entry cost beyond its name);
 #   - a list of one line of 50,000,000 bytes (a name no system takes: reported, dropped);
 #   - a list file one byte over the 256 MiB limit (sparse; refused before reading).
+# KALVON_BENCH_CLI names another kalvon-cli to measure (an older build), unbuilt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALVON_BENCH_BUILD:-$root/build/bench}
 out=$root/bench/out/biglist
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target kalvon-cli -j2 >/dev/null
+cli=${KALVON_BENCH_CLI:-$build/src/cli/kalvon-cli}
+if [ -z "${KALVON_BENCH_CLI:-}" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target kalvon-cli -j2 >/dev/null
+fi
 mkdir -p "$out"
 cc -O2 -Wall -o "$root/bench/out/measure" "$root/bench/measure.c"
 measure=$root/bench/out/measure
-cli=$build/src/cli/kalvon-cli
 
 cd "$out"
 if [ ! -f f999.txt ]; then
