@@ -278,6 +278,17 @@ TEST(LoadFileList, AListHeldOpenForWritingRaisesAnErrorNamingItsFullPath) {
     }
     ::CloseHandle(writer);
 }
+
+TEST(ReadListFile, ADeviceIsRefusedWithoutReadingIt) {
+    try {
+        ReadListFile(u"NUL");
+        ADD_FAILURE() << "no error raised";
+    } catch (const EListFileError& e) {
+        const std::u16string reason = u"\". It is a pipe, socket or device, not a file";
+        ASSERT_GE(e.Message().size(), reason.size());
+        EXPECT_EQ(e.Message().substr(e.Message().size() - reason.size()), reason);
+    }
+}
 #else
 TEST(LoadFileList, AListThatCannotBeReadRaisesAnErrorNamingItsFullPath) {
     TempFolder folder;
