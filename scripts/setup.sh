@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, run and test Kalvon Viduv: the
 # native toolchain and GoogleTest, the MinGW-w64 cross compilers for the two Windows
-# builds, and Wine (64- and 32-bit) to run their tests. Packages already present are
+# builds, Wine (64- and 32-bit) to run their tests, and clang with libFuzzer for fuzz/. Packages already present are
 # skipped, so a second run costs only the check.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xauth
   dpkg-dev lintian desktop-file-utils zip unzip
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -38,4 +39,10 @@ done
 # The name tests read lists in a Latin-1 locale, where a byte is a character of its own.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.iso-\?8859-\?1'; then
   $sudo localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1
+fi
+
+# The list-file harness also decodes in a multi-byte character set; without it, it falls
+# back to the C locale.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.gb18030'; then
+  $sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030 2>/dev/null || true
 fi

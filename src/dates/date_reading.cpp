@@ -237,7 +237,12 @@ std::size_t TimeStart(std::u16string_view text, std::size_t dateEnd, std::size_t
     for (;;) {
         TextScanner probe(text, word);
         if (ScanDesignator(probe, settings) >= 0) return word < numberPos ? word : numberPos;
-        const std::size_t blank = text.find(u' ', word);
+        // The probe skipped the blanks in front of the word; every word that starts inside
+        // them is probed at the same place, so the search goes on after it. Digits are no
+        // blanks, so `numberPos` cannot lie among them.
+        probe = TextScanner(text, word);
+        probe.SkipBlanks();
+        const std::size_t blank = text.find(u' ', probe.Pos());
         if (blank == std::u16string_view::npos || blank >= numberPos) return numberPos;
         word = blank + 1;
     }

@@ -53,6 +53,10 @@ public:
         char16_t lastLetter = u' ';
         bool markerMet = false;  // an am/pm, a/p or ampm token has been written at this level
         std::size_t i = 0;
+        // The end of the run of equal characters last measured. A token that uses only part
+        // of its run ("/", ":", "a" and the like) leaves the rest of the run for the next
+        // token, whose count is then known without measuring the run again.
+        std::size_t runEnd = 0;
         while (i < format.size()) {
             const char16_t starter = format[i];
             if (IsHighSurrogate(starter) && i + 1 < format.size() &&
@@ -61,8 +65,11 @@ public:
                 i += 2;
                 continue;
             }
-            std::size_t count = 1;
-            while (i + count < format.size() && format[i + count] == starter) ++count;
+            if (i >= runEnd) {
+                runEnd = i + 1;
+                while (runEnd < format.size() && format[runEnd] == starter) ++runEnd;
+            }
+            const std::size_t count = runEnd - i;
 
             char16_t token = ToUpperAscii(starter);
             if (IsAsciiLetter(token)) {

@@ -104,8 +104,18 @@ std::u16string TranslateDatePicture(std::u16string_view picture, int calendarTyp
     } else {
         result = picture;
     }
+    // The separator becomes "/", which is written back as DateSeparator. Quoted text is
+    // written as it stands, so a separator inside it stays the locale's own character. A
+    // separator that is itself a quote character cannot quote anything in this picture.
+    char16_t quote = u'\0';
     for (char16_t& c : result) {
-        if (c == dateSeparator) c = u'/';
+        if (quote != u'\0') {
+            if (c == quote) quote = u'\0';
+        } else if (c == dateSeparator) {
+            c = u'/';
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        }
     }
     return result;
 }

@@ -1,9 +1,11 @@
 #include "files/file_list.h"
 
 #include <cstdint>
+#include <string>
 
 #include "files/system_error.h"
 #include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace kalvon {
 namespace {
@@ -93,13 +95,62 @@ std::vector<std::u16string> SplitListLines(std::u16string_view text) {
     return lines;
 }
 
-FileList ReadListFile(std::u16string_view name) {
-    std::string bytes;
-    if (const platform::CallResult read = platform::ReadWholeFile(name, bytes); !read) {
-        throw EListFileError(u"Cannot open file \"" + platform::FullPathName(name) + u"\". " +
-                             SystemErrorText(read.error));
+namespace {
+
+std::u16string Decimal(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Why a list file could not be read, in the words that follow its name.
+std::u16string ReasonNotRead(const platform::WholeFileRead& read) {
+    switch (read.outcome) {
+        case platform::WholeFileRead::Outcome::NotRegularFile:
+            return u"It is a pipe, socket or device, not a file";
+        case platform::WholeFileRead::Outcome::TooLarge:
+            return u"The file has " + Decimal(read.size) + u" bytes, more than the " +
+                   Decimal(MaxListFileSize) + u" bytes (256 MiB) a list file may have";
+        default:
+            return SystemErrorText(read.error);
     }
-    return SplitListLines(DecodeListText(bytes));
+}
+
+}  // namespace
+
+std::vector<std::u16string> TakeListLines(std::u16string&& text) {
+    if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+    const std::size_t end = text.find_first_of(u"\r\n");
+    if (end == std::u16string::npos) {
+        std::vector<std::u16string> lines;
+        if (!text.empty()) lines.push_back(std::move(text));
+        return lines;
+    }
+    std::size_t next = end + 1;
+    if (text[end] == u'\r' && next < text.size() && text[next] == u'\n') ++next;
+    if (next < text.size()) return SplitListLines(text);
+    // One line and its line end.
+    text.resize(end);
+    std::vector<std::u16string> lines;
+    lines.push_back(std::move(text));
+    return lines;
+}
+
+FileList ReadListFile(std::u16string_view name) {
+    FileList lines;
+    {
+        std::string bytes;
+        if (const platform::WholeFileRead read = platform::ReadRegularFile(name, MaxListFileSize, bytes);
+            !read) {
+            throw EListFileError(u"Cannot open file \"" + platform::FullPathName(name) + u"\". " +
+                                 ReasonNotRead(read));
+        }
+        // The bytes go as soon as they are decoded, and the text once it is split: a list
+        // of one huge line would otherwise be held three times over.
+        std::u16string text = DecodeListText(bytes);
+        std::string().swap(bytes);
+        lines = TakeListLines(std::move(text));
+    }
+    return lines;
 }
 
 std::size_t NormaliseFileList(FileList& entries, const CommandLine& commandLine,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,18 @@ bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text);
 // text after the last line end is a line only when it is not empty.
 std::vector<std::u16string> SplitListLines(std::u16string_view text);
 
-// The lines of the list file `name`; raises EListFileError when it cannot be read.
+// The same lines, taking the text: a text of one line (the usual selection of one file)
+// becomes that line without a copy, so a huge name is not held twice.
+std::vector<std::u16string> TakeListLines(std::u16string&& text);
+
+// The largest list file that is read. A file manager's selection of a million files
+// takes some tens of MiB; beyond this a file is no list, and reading it whole would only
+// exhaust the memory.
+inline constexpr std::uint64_t MaxListFileSize = 256ull * 1024 * 1024;
+
+// The lines of the list file `name`; raises EListFileError when it cannot be read: when
+// the system refuses it, when it is no regular file (a pipe, socket or device, which is
+// never waited for) and when it is larger than MaxListFileSize (refused before reading).
 FileList ReadListFile(std::u16string_view name);
 
 // Normalises freshly read entries and returns the initial index. Pass 1 gives names over

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "cli/cli_run.h"
 #include "cli_test_support.h"
 #include "dates/random_generator.h"
@@ -311,6 +315,17 @@ TEST_F(CliRun, ExitStatusesOfTheCommandLineItself) {
 }
 
 #ifndef _WIN32
+TEST_F(CliRun, AListFileThatIsAPipeEndsWithTheListErrorAtOnce) {
+    // Nobody writes to it: reading it would wait for ever.
+    const std::u16string fifo = U16((folder_.Path() / "list.fifo").string());
+    ASSERT_EQ(::mkfifo(Utf16ToUtf8(fifo).c_str(), 0600), 0);
+    const RunResult r = Run({"list.fifo"});
+    EXPECT_EQ(r.status, ExitUsage);
+    EXPECT_EQ(r.err, "Cannot open file \"" + Utf16ToUtf8(fifo) +
+                         "\". It is a pipe, socket or device, not a file\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(DatedFiles, CreationIsAUsageErrorWhereTheSystemCannotSetIt) {
     const RunResult r = Run({"list.txt", "--creation", "--apply"});
     EXPECT_EQ(r.status, ExitUsage);

@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"12/4/2016 1:05:00 PM", UnitedStates, At(2016, 12, 4, 13, 5)},
         ReadCase{"12/4/2016 PM 1:05:00", UnitedStates, At(2016, 12, 4, 13, 5)},
         ReadCase{"12/4/2016 x pm 1:05", UnitedStates, At(2016, 12, 4, 13, 5)},
+        // Runs of blanks between the words before the time.
+        ReadCase{"12/4/2016 x    pm   1:05", UnitedStates, At(2016, 12, 4, 13, 5)},
+        ReadCase{"12/4/2016 x  y   1:05 pm", UnitedStates, At(2016, 12, 4, 13, 5)},
+        ReadCase{"12/4/2016 x  y   1:05", UnitedStates, At(2016, 12, 4, 1, 5)},
         ReadCase{"12/4/2016 11:05 am", UnitedStates, At(2016, 12, 4, 11, 5)},
         // "AM" and "PM" are understood whatever the locale's designators.
         ReadCase{"04.12.2016 1:05 PM", German, At(2016, 12, 4, 13, 5)},

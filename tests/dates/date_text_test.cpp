@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"d\xF0\x9F\x98\x80" "d", Morning, "4\xF0\x9F\x98\x80" "4"},
         FormatCase{"", Morning, ""}));
 
+// Tokens that use one character of a run leave the rest of it to the tokens that follow.
+INSTANTIATE_TEST_SUITE_P(
+    RunsOfOneCharacter, DateToTextTokens,
+    ::testing::Values(
+        FormatCase{"d//m::y", Morning, "4//12::16"},
+        FormatCase{"aaaaaaa", Morning, "SundaySun"},
+        FormatCase{"aaaaa", Morning, "Sundaya"},
+        FormatCase{"'''d", Morning, "d"},
+        FormatCase{"xxd", Morning, "xx4"}));
+
 TEST(DateToText, NestedFormatsUseTheSettings) {
     const TFormatSettings s = UnitedStates();
     EXPECT_EQ(Write("ddddd", Morning, s), "12/4/2016");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dates/date_text.h"
 #include "platform/utf.h"
 
 #ifdef _WIN32
@@ -48,8 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TranslationCase{"M/d/yyyy", 1, LocaleLanguage::Other, u'/', "M/d/yyyy"},
         TranslationCase{"dd.MM.yyyy", 1, LocaleLanguage::Other, u'.', "dd/MM/yyyy"},
-        // Quoted text is no exception to the separator replacement.
-        TranslationCase{"d.M.yyyy '.'", 1, LocaleLanguage::Other, u'.', "d/M/yyyy '/'"},
+        // Quoted text is written as the locale shows it, separators included.
+        TranslationCase{"d.M.yyyy '.'", 1, LocaleLanguage::Other, u'.', "d/M/yyyy '.'"},
+        TranslationCase{"d.M.yyyy\"'.\".'.'", 1, LocaleLanguage::Other, u'.',
+                        "d/M/yyyy\"'.\"/'.'"},
+        TranslationCase{"d.M.yyyy '.", 1, LocaleLanguage::Other, u'.', "d/M/yyyy '."},
+        TranslationCase{"d'M'yyyy", 1, LocaleLanguage::Other, u'\'', "d/M/yyyy"},
         TranslationCase{"yyyy-MM-dd", 1, LocaleLanguage::Other, u'-', "yyyy/MM/dd"},
         TranslationCase{"gg yyyy/M/d", 1, LocaleLanguage::Other, u'/', "gg yyyy/M/d"},
         // Era calendars: era names at full length, era years in place of years.
@@ -130,6 +135,20 @@ TEST(FormatSettingsFromLocale, DatePicturesUseTheSeparatorTheSettingsEndUpWith) 
     items.calendarType = u"3";
     items.shortDatePicture = u"gg y.M.d";
     EXPECT_EQ(Utf8(FormatSettingsFromLocale(items).ShortDateFormat), "ggg e/M/d");
+}
+
+TEST(FormatSettingsFromLocale, QuotedTextOfTheShortDateIsWrittenAndReadAsTheLocaleShowsIt) {
+    LocaleItems items;
+    items.shortDatePicture = U16("dd.MM.yyyy' \xD0\xB3.'");  // Russian: "04.12.2016 г."
+    items.dateSeparator = u".";
+    items.timeSeparator = u":";
+    TFormatSettings s = FormatSettingsFromLocale(items);
+    s.LongTimeFormat = u"hh:mm:ss";  // the window's override
+    const std::u16string text = DateToText(PreviewDateFormat, Sunday, s);
+    EXPECT_EQ(Utf8(text), "04.12.2016 \xD0\xB3. 09:05:03");
+    TDateTime read = 0;
+    ASSERT_TRUE(TryTextToDate(text, read, s, 2016, {}));
+    EXPECT_EQ(read, MakeDate(2016, 12, 4) + MakeTime(9, 5, 3, 0));
 }
 
 struct TimeCase {

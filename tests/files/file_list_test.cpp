@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include "files/system_error.h"
 #include "files_test_support.h"
 #include "platform/file_system.h"
@@ -134,6 +141,8 @@ class SplitListLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitListLinesTest, SplitsAtEveryLineEnd) {
     EXPECT_EQ(SplitListLines(GetParam().text), GetParam().lines);
+    // Taking the text (which a one-line list keeps as its line) gives the same lines.
+    EXPECT_EQ(TakeListLines(std::u16string(GetParam().text)), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"\r\na.txt", {u"", u"a.txt"}},
         SplitCase{u"", {}},
         SplitCase{u"\n", {u""}},
+        SplitCase{u"\r\n", {u""}},
+        SplitCase{u"\n\n", {u"", u""}},
+        SplitCase{u"a.txt", {u"a.txt"}},
+        SplitCase{u"a.txt\r", {u"a.txt"}},
+        SplitCase{u"a.txt\r\n", {u"a.txt"}},
+        SplitCase{u"a.txt\n\r", {u"a.txt", u""}},
+        SplitCase{std::u16string(u"a.txt\0\r\nb", 9), {u"a.txt"}},
+        SplitCase{std::u16string(u"\0a.txt", 6), {}},
         // Lines are not trimmed.
         SplitCase{u" a.txt \t\r\n", {u" a.txt \t"}},
         SplitCase{std::u16string(u"a.txt\r\nb\0c.txt\r\nd.txt", 20), {u"a.txt", u"b"}}));
@@ -266,6 +283,17 @@ TEST(LoadFileList, AListHeldOpenForWritingRaisesAnErrorNamingItsFullPath) {
     }
     ::CloseHandle(writer);
 }
+
+TEST(ReadListFile, ADeviceIsRefusedWithoutReadingIt) {
+    try {
+        ReadListFile(u"NUL");
+        ADD_FAILURE() << "no error raised";
+    } catch (const EListFileError& e) {
+        const std::u16string reason = u"\". It is a pipe, socket or device, not a file";
+        ASSERT_GE(e.Message().size(), reason.size());
+        EXPECT_EQ(e.Message().substr(e.Message().size() - reason.size()), reason);
+    }
+}
 #else
 TEST(LoadFileList, AListThatCannotBeReadRaisesAnErrorNamingItsFullPath) {
     TempFolder folder;
@@ -279,6 +307,50 @@ TEST(LoadFileList, AListThatCannotBeReadRaisesAnErrorNamingItsFullPath) {
         EXPECT_EQ(e.Message(), u"Cannot open file \"" + folder.Text() + u"/list.d\". Is a directory");
     }
     testing::fs::current_path(previous);
+}
+
+// The message a list file raises, or an empty text when it was read.
+std::u16string ListFileError(std::u16string_view name) {
+    try {
+        ReadListFile(name);
+    } catch (const EListFileError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+TEST(ReadListFile, APipeSocketOrDeviceIsRefusedWithoutWaitingForData) {
+    TempFolder folder;
+    // A FIFO nobody writes to would block the reading for ever; /dev/zero would never end.
+    const std::u16string fifo = folder.Name(u"list.fifo");
+    ASSERT_EQ(::mkfifo(Utf16ToUtf8(fifo).c_str(), 0600), 0);
+    const std::u16string socketName = folder.Name(u"list.sock");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Utf16ToUtf8(socketName);
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+
+    for (const std::u16string& name : {fifo, socketName, std::u16string(u"/dev/zero")}) {
+        EXPECT_EQ(ListFileError(name),
+                  u"Cannot open file \"" + name + u"\". It is a pipe, socket or device, not a file")
+            << Utf16ToUtf8(name);
+    }
+    ::close(listening);
+}
+
+TEST(ReadListFile, AFileLargerThanTheLimitIsRefusedBeforeReadingWithItsSize) {
+    TempFolder folder;
+    const std::u16string big = folder.Write(u"big.txt", "a.txt\n");
+    // Sparse: it has the size without the disk space, and is never read.
+    testing::fs::resize_file(testing::ToPath(big), MaxListFileSize + 1);
+    EXPECT_EQ(ListFileError(big), u"Cannot open file \"" + big +
+                                      u"\". The file has 268435457 bytes, more than the "
+                                      u"268435456 bytes (256 MiB) a list file may have");
 }
 #endif
 

@@ -533,5 +533,27 @@ TEST(QtWindowStartTest, NoReadableFileReportsAndEndsTheLoopAsSoonAsItRuns) {
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+TEST(QtWindowStartTest, AListFileThatIsAPipeIsReportedAndTheLoopEnds) {
+    Application();
+    TempFolder folder;
+    // Nobody writes to it: reading it would wait for ever and the window would never show.
+    const std::u16string fifo = folder.Name(u"list.fifo");
+    ASSERT_EQ(::mkfifo(Utf16ToUtf8(fifo).c_str(), 0600), 0);
+    RecordingServices services;
+    TForm1 form(CommandLine{u"/usr/bin/kalvon", {fifo}}, services);
+    MainWindow window(form, services);
+    ASSERT_TRUE(form.FormCreate());
+    window.show();
+
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text,
+              u"Cannot open file \"" + fifo + u"\". It is a pipe, socket or device, not a file");
+    EXPECT_EQ(services.terminations, 1);
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
 }  // namespace
 }  // namespace kalvon

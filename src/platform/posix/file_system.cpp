@@ -16,6 +16,7 @@
 
 #include "platform/posix/name_bytes.h"
 #include "platform/utf.h"
+#include "platform/whole_file.h"
 
 namespace kalvon::platform {
 namespace {
@@ -446,29 +447,15 @@ bool FileIsPresent(std::u16string_view path) {
 }
 
 CallResult ReadWholeFile(std::u16string_view name, std::string& content) {
-    const int fd = ::open(NativeName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return LastError();
-    std::string data;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const CallResult failure = LastError();
-            ::close(fd);
-            return failure;
-        }
-        if (n == 0) break;
-        // The decoders count in int, as Windows does; a list this large is no list.
-        if (data.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(INT_MAX)) {
-            ::close(fd);
-            return CallResult::Failure(EFBIG);
-        }
-        data.append(chunk, static_cast<std::size_t>(n));
+    // The decoders count in int, as Windows does; a file this large is no list.
+    const WholeFileRead read = ReadRegularFile(name, INT_MAX, content);
+    switch (read.outcome) {
+        case WholeFileRead::Outcome::Read: return CallResult::Success();
+        case WholeFileRead::Outcome::Failed: return CallResult::Failure(read.error);
+        case WholeFileRead::Outcome::NotRegularFile: return CallResult::Failure(EINVAL);
+        case WholeFileRead::Outcome::TooLarge: break;
     }
-    ::close(fd);
-    content = std::move(data);
-    return CallResult::Success();
+    return CallResult::Failure(EFBIG);
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) { return DecodeSystemName(bytes); }

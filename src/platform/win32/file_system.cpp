@@ -1,4 +1,5 @@
 #include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 #include <windows.h>
 
@@ -237,29 +238,15 @@ bool FileIsPresent(std::u16string_view path) {
 }
 
 CallResult ReadWholeFile(std::u16string_view name, std::string& content) {
-    const HANDLE h = ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return LastError();
-    std::string data;
-    char chunk[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(h, chunk, sizeof chunk, &n, nullptr)) {
-            const CallResult failure = LastError();
-            ::CloseHandle(h);
-            return failure;
-        }
-        if (n == 0) break;
-        // MultiByteToWideChar counts in int; a list this large is no list.
-        if (data.size() + n > static_cast<std::size_t>(INT_MAX)) {
-            ::CloseHandle(h);
-            return CallResult::Failure(ERROR_FILE_TOO_LARGE);
-        }
-        data.append(chunk, n);
+    // MultiByteToWideChar counts in int; a file this large is no list.
+    const WholeFileRead read = ReadRegularFile(name, INT_MAX, content);
+    switch (read.outcome) {
+        case WholeFileRead::Outcome::Read: return CallResult::Success();
+        case WholeFileRead::Outcome::Failed: return CallResult::Failure(read.error);
+        case WholeFileRead::Outcome::NotRegularFile: return CallResult::Failure(ERROR_BAD_FILE_TYPE);
+        case WholeFileRead::Outcome::TooLarge: break;
     }
-    ::CloseHandle(h);
-    content = std::move(data);
-    return CallResult::Success();
+    return CallResult::Failure(ERROR_FILE_TOO_LARGE);
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) {
