@@ -4,8 +4,8 @@
 //   first NUL, with nothing lost or added between them;
 // - text with a UTF-8 mark is either rejected whole or encodes back to its bytes, and
 //   UTF-16 text encodes back to its bytes (less a final odd byte);
-// - with KALVON_FUZZ_LOSSLESS_NAMES, each line of a list without a mark encodes back to
-//   the bytes of its line, as the file calls must receive them.
+// - each line of a list without a mark encodes back to the bytes of its line, as the file
+//   calls must receive them.
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "files/file_list.h"
 #include "fuzz_support.h"
+#include "platform/posix/name_bytes.h"
 #include "platform/utf.h"
 
 using namespace kalvon;
@@ -21,9 +22,13 @@ using namespace kalvon::fuzzing;
 
 namespace {
 
-// The bytes the file calls are given for a name. Today that is UTF-8 whatever the
-// locale; the lossless decoding of names brings its own encoder, which belongs here.
-std::string EncodeName(std::u16string_view name) { return Utf16ToUtf8(name); }
+// The bytes the file calls are given for a name: encoded in the locale's character set,
+// which decoded the list; a name that cannot be encoded gives no bytes at all.
+std::string EncodeName(std::u16string_view name) {
+    std::string bytes;
+    if (!platform::EncodeNameBytes(name, platform::LocaleCharset(), bytes)) return "<not encodable>";
+    return bytes;
+}
 
 // The locales whose character set decodes a list without a mark. Ones missing on this
 // machine fall back to the C locale (ASCII).
@@ -82,7 +87,6 @@ void CheckEncodings(std::string_view bytes, std::u16string_view text) {
             return;
         }
     }
-#ifdef KALVON_FUZZ_LOSSLESS_NAMES
     // The character sets used here keep CR, LF and NUL as single bytes, so the raw lines
     // split where the decoded ones do.
     std::string_view raw = bytes.substr(0, bytes.find('\0'));
@@ -99,9 +103,6 @@ void CheckEncodings(std::string_view bytes, std::u16string_view text) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Check(EncodeName(lines[i]) == rawLines[i], "a name encodes back to the bytes of its line");
     }
-#else
-    (void)EncodeName;
-#endif
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/json_value.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kalvon::cli {
 namespace {
@@ -89,7 +90,7 @@ private:
             SkipSpace();
             JsonValue member;
             if (!Value(member, depth + 1)) return false;
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.members.push_back({std::move(key), std::move(member)});
             SkipSpace();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
@@ -107,7 +108,7 @@ private:
     bool NamesUnique(const JsonValue& value) {
         std::vector<std::u16string_view> names;
         names.reserve(value.members.size());
-        for (const auto& member : value.members) names.push_back(member.first);
+        for (const auto& member : value.members) names.push_back(member.name);
         std::sort(names.begin(), names.end());
         if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
             return Failed("a member is named twice");

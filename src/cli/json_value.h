@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kalvon::cli {
+
+struct JsonMember;
 
 // A JSON value as the journal reader needs it. Strings are UTF-16 exactly as their text
 // and escapes give them, an escaped unpaired surrogate included; numbers keep their text.
@@ -17,10 +18,17 @@ struct JsonValue {
     std::string number;
     std::u16string string;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::u16string, JsonValue>> members;
+    std::vector<JsonMember> members;  // in the order of the text
 
     // The member named `key` of an object, or null.
     const JsonValue* Find(std::u16string_view key) const;
+};
+
+// One member of an object. A struct of its own rather than a pair: a pair needs its
+// JsonValue complete where JsonValue itself is being declared.
+struct JsonMember {
+    std::u16string name;
+    JsonValue value;
 };
 
 // Reads one JSON text (RFC 8259) with nothing but white space around it. Raw text must be

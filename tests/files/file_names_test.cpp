@@ -112,9 +112,9 @@ public:
         EXPECT_EQ(::stat((Dir() + "/" + name).c_str(), &st), 0) << name;
         return st.st_mtim.tv_sec;
     }
-    // The list file, its bytes exactly as given.
-    std::u16string WriteList(const std::string& bytes) const {
-        const std::string path = Dir() + "/list.txt";
+    // The list file, its bytes exactly as given, under a name of raw bytes too.
+    std::u16string WriteList(const std::string& bytes, const std::string& name = "list.txt") const {
+        const std::string path = Dir() + "/" + name;
         std::ofstream(testing::fs::path(path), std::ios::binary) << bytes;
         return platform::DecodeSystemName(path);
     }
@@ -188,6 +188,21 @@ TEST_P(RealNamesTest, TheUtf8TwinIsReachedByItsOwnBytes) {
               std::vector<std::u16string>{});
     EXPECT_EQ(folder.MTime("caf\xc3\xa9.txt"), NewSeconds);
     EXPECT_EQ(folder.MTime("caf\xe9.txt"), OldSeconds);
+}
+
+// The list file's own name reaches the system with its bytes, as argv gave them; its
+// look-alike twin holds other names.
+TEST_P(RealNamesTest, AListFileNamedByBytesOfNoUtf8IsTheOneRead) {
+    NameFolder folder;
+    folder.Add("a.txt");
+    folder.Add("b.txt");
+    const std::string dir = folder.Dir();
+    folder.WriteList(dir + "/b.txt\n", "list\xc3\xa9.txt");
+    const std::u16string list = folder.WriteList(dir + "/a.txt\n", "list\xe9.txt");
+    LoadedFileList loaded;
+    EXPECT_EQ(LoadAndApply(list, u"", loaded), std::vector<std::u16string>{});
+    EXPECT_EQ(folder.MTime("a.txt"), NewSeconds);
+    EXPECT_EQ(folder.MTime("b.txt"), OldSeconds);
 }
 
 // A marked list holds characters; they name files in the locale's character set, and a

@@ -27,22 +27,6 @@ constexpr std::int64_t UnixEpochSeconds = 11644473600;
 // Like Windows FileTimeToSystemTime, a file time with its top bit set is not a time.
 constexpr FileTime MaxFileTime = static_cast<FileTime>(std::numeric_limits<std::int64_t>::max());
 
-// A name that the locale's character set cannot encode; only this layer produces it.
-constexpr ErrorCode ErrorNameNotEncodable = 0x20000101;
-
-// The bytes of a name for the system, in the character set that decoded the list and argv.
-CallResult EncodeName(std::u16string_view name, std::string_view charset, std::string& bytes) {
-    if (!EncodeNameBytes(name, charset, bytes)) return CallResult::Failure(ErrorNameNotEncodable);
-    return CallResult::Success();
-}
-
-// The same where only a name to pass on is wanted: one that cannot be encoded becomes the
-// empty name, which no call opens, never a name with a stand-in character.
-std::string NativeName(std::u16string_view name) {
-    std::string bytes;
-    if (!EncodeNameBytes(name, LocaleCharset(), bytes)) bytes.clear();
-    return bytes;
-}
 
 CallResult LastError() { return CallResult::Failure(static_cast<ErrorCode>(errno)); }
 

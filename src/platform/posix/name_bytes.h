@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace kalvon::platform {
 
 // File names on POSIX are bytes, in whatever character set the locale has. These turn them
@@ -22,5 +24,15 @@ std::string LocaleCharset();
 
 // A name or argument from the system, decoded in the locale's character set.
 std::u16string DecodeSystemName(std::string_view bytes);
+
+// A name that the locale's character set cannot encode; only this layer produces it.
+inline constexpr ErrorCode ErrorNameNotEncodable = 0x20000101;
+
+// The bytes of a name for the system, in the character set that decoded the list and argv;
+// ErrorNameNotEncodable when there are none.
+inline CallResult EncodeName(std::u16string_view name, std::string_view charset, std::string& bytes) {
+    if (!EncodeNameBytes(name, charset, bytes)) return CallResult::Failure(ErrorNameNotEncodable);
+    return CallResult::Success();
+}
 
 }  // namespace kalvon::platform

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/utf.h"
+#include "platform/posix/name_bytes.h"
 
 namespace kalvon::platform {
 namespace {
@@ -29,7 +29,10 @@ WholeFileRead CheckKind(const struct stat& st, std::uint64_t maxSize) {
 }  // namespace
 
 WholeFileRead ReadRegularFile(std::u16string_view name, std::uint64_t maxSize, std::string& content) {
-    const std::string native = Utf16ToUtf8(name);
+    std::string native;
+    if (const CallResult encoded = EncodeName(name, LocaleCharset(), native); !encoded) {
+        return {WholeFileRead::Outcome::Failed, encoded.error, 0};
+    }
     // Looked at by name first, so a device is not even opened (opening some has effects).
     struct stat st{};
     if (::stat(native.c_str(), &st) != 0) return Failed(errno);
