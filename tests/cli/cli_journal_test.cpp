@@ -84,7 +84,7 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     const std::vector<std::string> lines = Lines(Journaled());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind(R"({"format":"kalvon-viduv-journal","version":1,"tool":"kalvon-cli (Kalvon Viduv) 1.1.4","system":")", 0), 0u);
-    std::string escaped;  // the name as a JSON string holds it
+    std::string escaped;  // the name as a JSON string and a TSV field hold it
     for (const char c : Name(0)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_NE(lines[1].find("\"name\":\"" + escaped + "\""), std::string::npos) << lines[1];
 
@@ -97,7 +97,7 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     char hour[8];
     std::snprintf(hour, sizeof hour, "%02d", static_cast<int>(2 + offset_.Ticks() / clitest::TicksPerSecond / 3600));
     EXPECT_EQ(Lines(undo.out).at(1),
-              Name(0) + "\t01.07.2017 " + hour + ":40:00\t14.07.2017 " + hour + ":40:00");
+              escaped + "\t01.07.2017 " + hour + ":40:00\t14.07.2017 " + hour + ":40:00");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(testing::ReadBytes(testing::ToPath(files_[i])), "data");
 }
 
