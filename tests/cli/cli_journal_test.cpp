@@ -94,7 +94,7 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     EXPECT_EQ(Times(), before_);
     EXPECT_EQ(Lines(undo.out).size(), 4u);
     // a.txt's own date is 2017-07-14 02:40:00 UTC; it shows in local time.
-    char hour[8];
+    char hour[16];
     std::snprintf(hour, sizeof hour, "%02d", static_cast<int>(2 + offset_.Ticks() / clitest::TicksPerSecond / 3600));
     EXPECT_EQ(Lines(undo.out).at(1),
               escaped + "\t01.07.2017 " + hour + ":40:00\t14.07.2017 " + hour + ":40:00");
