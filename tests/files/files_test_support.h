@@ -405,8 +405,8 @@ inline void SetExactTimesByName(const std::u16string& name, const ExactFileTimes
         return timespec{static_cast<time_t>(unix / 10000000),
                         static_cast<long>(unix % 10000000 * 100 + t.nanoseconds)};
     };
-    const timespec spec[2] = {toTimespec(times.lastAccess), toTimespec(times.lastWrite)};
-    ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), spec, 0), 0);
+    const timespec accessAndWrite[2] = {toTimespec(times.lastAccess), toTimespec(times.lastWrite)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), accessAndWrite, 0), 0);
 }
 #endif
 
