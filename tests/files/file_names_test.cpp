@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"ANSI_X3.4-1968", "caf\xc3\xa9.txt", u"caf\xdcc3\xdca9.txt"},
         // A set that iconv converts: a character, and a byte that starts no sequence.
         CharsetCase{"EUC-JP", "\xa4\xa2.txt", u"\u3042.txt"},
-        CharsetCase{"EUC-JP", "\xff" "a.txt", u"\xdcff" u"a.txt"}));
+        CharsetCase{"EUC-JP", "\xff" "a.txt", u"\xdcff" u"a.txt"},
+        // A four-byte sequence outside the BMP: its low surrogate lies in the escapes' range.
+        CharsetCase{"GB18030", "t\xa1" "0\x81" "0.txt", u"t\U000444B8.txt"},
+        CharsetCase{"UTF-8", "\xf0\x9f\x92\xb8.txt", u"\U0001F4B8.txt"}));
 
 TEST(NameBytes, EveryByteOfEveryPairComesBackInEachSet) {
     for (const char* charset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968", "EUC-JP"}) {

@@ -73,16 +73,21 @@ std::u16string DecodeWithIconv(std::string_view bytes, iconv_t cd) {
 // Runs of characters through iconv, escapes as their bytes; false at a character the set
 // cannot encode or a lone surrogate that is no escape.
 bool EncodeWithIconv(std::u16string_view name, iconv_t cd, std::string& out) {
+    // The low half of a surrogate pair can lie in the escapes' range; after a high half it
+    // is part of a character, not a byte.
+    const auto isEscapeAt = [name](std::size_t k) {
+        return IsByteEscape(name[k]) && !(k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF);
+    };
     std::size_t i = 0;
     std::string buffer(4096, '\0');
     while (i < name.size()) {
-        if (IsByteEscape(name[i])) {
+        if (isEscapeAt(i)) {
             out += static_cast<char>(name[i] - 0xDC00);
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < name.size() && !IsByteEscape(name[end])) ++end;
+        while (end < name.size() && !isEscapeAt(end)) ++end;
         std::string run;
         run.reserve((end - i) * 2);
         for (std::size_t k = i; k < end; ++k) {
