@@ -146,15 +146,6 @@ TEST(Heif, WithoutAnExifItemHasNoDate) {
     EXPECT_FALSE(DateOf(heif));
 }
 
-// A CR3 as Canon lays it out: the metadata box in moov holds CMT1 (IFD0) and CMT2 (the
-// Exif IFD), each a TIFF structure.
-std::string Cr3(const std::string& cmt1, const std::string& cmt2) {
-    const std::string uuid("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
-    const std::string canon = Box("uuid", uuid + Box("CNCV", "CanonCR3_001/01.09.00/00.00.00") +
-                                              Box("CMT1", cmt1) + Box("CMT2", cmt2));
-    return Ftyp("crx ") + Box("moov", canon + Mvhd(QuickTimeEpoch + 1)) + Box("mdat", std::string(16, '\0'));
-}
-
 TEST(Cr3, TakesTheOriginalFromCmt2AndDateTimeFromCmt1) {
     const std::string cmt1 = Tiff(false, {Ascii(0x010f, "Canon"), Ascii(0x0132, "2019:01:01 00:00:00")});
     const std::string cmt2 = Tiff(false, {Ascii(0x9003, "2018:05:06 07:08:09"), Ascii(0x9291, "45"), Ascii(0x9011, "+01:00")});

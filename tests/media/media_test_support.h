@@ -128,6 +128,16 @@ inline std::string Ftyp(std::string_view brand) { return Box("ftyp", std::string
 // 1904-01-01 to 1970-01-01 in seconds.
 inline constexpr std::uint64_t QuickTimeEpoch = 2082844800;
 
+// A CR3 as Canon lays it out: the metadata box in moov holds CMT1 (IFD0) and CMT2 (the
+// Exif IFD), each a TIFF structure.
+inline std::string Cr3(const std::string& cmt1, const std::string& cmt2) {
+    const std::string uuid("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string canon = Box("uuid", uuid + Box("CNCV", "CanonCR3_001/01.09.00/00.00.00") +
+                                              Box("CMT1", cmt1) + Box("CMT2", cmt2));
+    return Ftyp("crx ") + Box("moov", canon + Mvhd(QuickTimeEpoch + 1)) + Box("mdat", std::string(16, '\0'));
+}
+
+
 // Counts what a reader is asked for.
 class CountingReader final : public media::ByteReader {
 public:
