@@ -60,7 +60,10 @@ std::optional<TakenDate> CreationDateValue(const ByteRange& ilst, std::uint32_t 
 }
 
 std::optional<TakenDate> AppleCreationDate(const ByteRange& metaContent) {
-    const auto children = MetaChildren(metaContent);
+    // A few small boxes, each walked again to find the next: read them once.
+    const auto meta = BufferedRange::Of(metaContent);
+    if (!meta) return std::nullopt;
+    const auto children = MetaChildren(meta->Range());
     if (!children) return std::nullopt;
     const auto keys = FindBox(*children, FourCc("keys"), MaxChildBoxes);
     const auto ilst = FindBox(*children, FourCc("ilst"), MaxChildBoxes);
