@@ -150,8 +150,11 @@ def main():
         text = ""
     at = text.find("\n" + SECTION)
     head = text if at < 0 else text[:at + 1]
+    # Sections after this one (bench/taken_dates.sh's) stay too.
+    end = -1 if at < 0 else text.find("\n## ", at + 1)
+    tail = "" if end < 0 else "\n" + text[end + 1:]
     with open(args.results, "w", encoding="utf-8") as f:
-        f.write(head.rstrip("\n") + "\n\n" + section)
+        f.write(head.rstrip("\n") + "\n\n" + section + tail)
 
 
 if __name__ == "__main__":
