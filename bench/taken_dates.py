@@ -59,7 +59,8 @@ def make_movie_parts(folder):
                + bytes(10) + struct.pack(">9I", 0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000) + bytes(24)
                + struct.pack(">I", 3))
     # Two tracks with sample tables of about 20 KB each, as a minute of video has.
-    trak = box(b"trak", box(b"tkhd", bytes(84)) + box(b"mdia", box(b"minf", box(b"stbl", bytes(20000)))))
+    stsz = box(b"stsz", bytes(4) + struct.pack(">II", 0, 5000) + struct.pack(">I", 4000) * 5000)
+    trak = box(b"trak", box(b"tkhd", bytes(84)) + box(b"mdia", box(b"minf", box(b"stbl", stsz))))
     ftyp = box(b"ftyp", b"isom" + struct.pack(">I", 0x200) + b"isomiso2mp41")
     small = os.path.join(folder, "template.mp4")
     with open(small, "wb") as f:
