@@ -7,6 +7,7 @@
 #include "media/byte_range.h"
 #include "media/containers.h"
 #include "media/exif.h"
+#include "media/read_cache.h"
 
 namespace kalvon::media {
 namespace {
@@ -39,7 +40,8 @@ Kind KindOf(const std::array<std::uint8_t, 12>& head) {
 }  // namespace
 
 std::optional<TakenDate> ReadTakenDate(ByteReader& source) {
-    const ByteRange file(source, ByteOrder::BigEndian);
+    ReadCache cache(source);
+    const ByteRange file(cache, ByteOrder::BigEndian);
     std::array<std::uint8_t, 12> head{};
     if (!file.Read(0, head)) return std::nullopt;
     switch (KindOf(head)) {

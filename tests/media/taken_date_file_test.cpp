@@ -101,8 +101,8 @@ TEST(TakenDateFiles, ReadAFourGigabyteMovieInAFewSmallReads) {
     FileByteReader bytes(file);
     CountingReader counted(bytes);
     EXPECT_EQ(Describe(media::ReadTakenDate(counted)), "2021-03-04 06:06:07 +01:00 (QuickTime CreationDate, QuickTime)");
-    EXPECT_LE(counted.reads, 12);
-    EXPECT_LE(counted.bytes, 1024u);
+    EXPECT_LE(counted.reads, 4);
+    EXPECT_LE(counted.bytes, 16u * 1024u);
 }
 #endif
 
