@@ -24,10 +24,11 @@ const char* const JpegDate = "2021-03-04 05:06:07 +01:00 (EXIF DateTimeOriginal,
 
 TEST(TakenDateFiles, ReadsFilesByAnyName) {
     TempFolder folder;
-    std::vector<std::u16string> names = {u"plain.jpg", u"-starts with a dash.jpg", u"it's \"quoted\" $HOME;*.jpg",
+    std::vector<std::u16string> names = {u"plain.jpg", u"-starts with a dash.jpg", u"it's $HOME;%PATH% & (1).jpg",
                                          u"\u00fcml\u00e4ut \u540d\u524d \U0001F4F7.jpeg", u"no extension"};
 #ifndef _WIN32
-    names.push_back(u"line\nbreak.jpg");  // a name Windows does not allow
+    // Names Windows does not allow.
+    names.push_back(u"line\nbreak \"quoted\" *.jpg");
 #endif
     const TakenDateFiles reader;
     for (const std::u16string& name : names) {
