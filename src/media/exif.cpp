@@ -33,6 +33,7 @@ struct Choice {
     std::size_t offset;
     TakenDateSource source;
 };
+// Positions in ExifDateTags::Tags.
 constexpr Choice Choices[] = {
     {0, 1, 2, TakenDateSource::ExifDateTimeOriginal},
     {3, 4, 5, TakenDateSource::ExifCreateDate},
