@@ -132,28 +132,24 @@ std::u16string UnwritableDateText(std::u16string_view dateText) {
 // The chosen timestamps' values, by Timestamp.
 using ExactTimes = std::array<platform::ExactTime, 3>;
 
+// The chosen timestamps, and with `identity` the file's identity in the same look.
 CallResult GetChosenTimes(FileSystem& files, FileHandle handle, const StartRecordEntry& entry,
-                          ExactTimes& times) {
+                          ExactTimes& times, platform::FileIdentity* identity) {
     const auto slot = [&](Timestamp t) {
         return entry.Time(t).written ? &times[static_cast<std::size_t>(t)] : nullptr;
     };
+    if (identity != nullptr) {
+        return files.GetIdentityAndTimes(handle, *identity, slot(Timestamp::Creation),
+                                         slot(Timestamp::LastAccess), slot(Timestamp::LastWrite));
+    }
     return files.GetExactTimes(handle, slot(Timestamp::Creation), slot(Timestamp::LastAccess),
                                slot(Timestamp::LastWrite));
 }
 
-// A file system that rounds keeps a time within two seconds of the one asked for (FAT, the
-// coarsest, to two seconds); farther off, it did not keep the date.
-constexpr FileTime KeptTolerance = 2 * 10000000;
-
 std::optional<Timestamp> TimeNotKept(const StartRecordEntry& entry) {
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
-        if (!time.written) continue;
-        const FileTime a = time.asked.ticks;
-        const FileTime k = time.kept.ticks;
-        const FileTime distance = a > k ? a - k : k - a;
-        // Whole ticks suffice: what lies below one is far inside the tolerance.
-        if (distance > KeptTolerance) return t;
+        if (time.written && time.kept && !WithinKeptTolerance(*time.kept, time.asked)) return t;
     }
     return std::nullopt;
 }
@@ -223,7 +219,9 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
                    UserMessages& messages, FileSystem& files) {
     class NoRecord final : public StartRecordSink {
     public:
-        bool Add(const StartRecordEntry&) override { return true; }
+        bool Ahead(const StartRecordEntry&) override { return true; }
+        void Written(const StartRecordEntry&) override {}
+        void NotWritten(const StartRecordEntry&) override {}
     } noRecord;
     ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
 }
@@ -253,7 +251,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
         }
         const TimestampChoice chosen = choice;
         // A system that cannot set a creation time refuses it before anything is read.
-        if (chosen.creation && !platform::CanSetCreationTime()) {
+        if (chosen.creation && !files.CreationTimeSettable()) {
             ReportFailure(messages, ErrorSettingTime, name, platform::ErrorCreationTimeNotSettable);
             continue;
         }
@@ -262,45 +260,55 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
         entry.Time(Timestamp::LastAccess).written = chosen.lastAccess;
         entry.Time(Timestamp::LastWrite).written = chosen.lastWrite;
 
-        // What is about to be replaced, on the handle that replaces it: a time that cannot
-        // be recorded is not replaced, since it could not be given back.
+        // What is about to be replaced, and which file holds it, on the handle that replaces
+        // it: a time that cannot be recorded is not replaced, since it could not be given back.
         ExactTimes before;
-        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before); !r) {
+        platform::FileIdentity identity;
+        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before, &identity); !r) {
             ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
             continue;
         }
-        if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
-                                                chosen.lastAccess ? &utc : nullptr,
-                                                chosen.lastWrite ? &utc : nullptr);
-            !r) {
+        if (const CallResult r = files.ExactFullName(name, entry.name); !r) {
             ReportFailure(messages, ErrorSettingTime, name, r.error);
             continue;
         }
-        // What the file system kept: some clamp dates outside their range, some round.
-        ExactTimes kept;
-        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept);
-        file.Close();
+        entry.identity = identity;
         for (const Timestamp t : Timestamps) {
             RecordedTime& time = entry.Time(t);
             if (!time.written) continue;
             time.before = before[static_cast<std::size_t>(t)];
             time.asked = platform::ExactTime{utc, 0};
-            // Unknown after a failed read-back: the value asked for stands in, so that a
-            // restore finds the file changed unless it holds exactly that.
-            time.kept = readBack ? kept[static_cast<std::size_t>(t)] : time.asked;
+        }
+        // Recorded ahead: a change the record does not hold could not be taken back. The
+        // caller reports why the record refused it.
+        if (!record.Ahead(entry)) return;
+        if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
+                                                chosen.lastAccess ? &utc : nullptr,
+                                                chosen.lastWrite ? &utc : nullptr);
+            !r) {
+            record.NotWritten(entry);
+            ReportFailure(messages, ErrorSettingTime, name, r.error);
+            continue;
+        }
+        // What the file system kept: some clamp dates outside their range, some round.
+        ExactTimes kept;
+        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept, nullptr);
+        file.Close();
+        if (readBack) {
+            for (const Timestamp t : Timestamps) {
+                if (entry.Time(t).written) entry.Time(t).kept = kept[static_cast<std::size_t>(t)];
+            }
         }
         // Recorded first, before any report waits for the user.
-        entry.name = platform::FullPathName(name);
-        const bool recorded = record.Add(entry);
+        record.Written(entry);
         if (!readBack) {
             ReportFailure(messages, ErrorGettingTimestamp, name, readBack.error);
         } else if (const std::optional<Timestamp> t = TimeNotKept(entry)) {
             messages.ShowMessageBox(
                 FileReport(ErrorSettingTime, name,
-                           NotKeptText(rows.NewDateText(i), entry.Time(*t).kept.ticks, *t, settings, files)),
+                           NotKeptText(rows.NewDateText(i), entry.Time(*t).kept->ticks, *t, settings, files)),
                 MessageStyle::Ok);
         }
-        if (!recorded) return;
     }
 }
 

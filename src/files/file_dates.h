@@ -44,11 +44,13 @@ std::optional<TDateTime> FileTimeToLocalDate(platform::FileTime utc,
 
 // The first half of Start: writes each row's "New date" value, rounded to the millisecond
 // and cut to the whole second, into the chosen timestamps of its entry. On the handle that
-// writes, it first reads the times it replaces and afterwards what the file system kept. A
-// file that fails, a date outside the years 1601..9999, and a date the file system did not
-// keep (more than two seconds off; named with `settings`) are reported with MB_OK, and the
-// next entry goes on. `choice` is read anew for each entry. Each file written goes to
-// `record` right away; when the record refuses it, no further file is written.
+// writes, it first reads the times it replaces and the file's identity, and afterwards what
+// the file system kept. A file that fails, a date outside the years 1601..9999, and a date
+// the file system did not keep (more than two seconds off; named with `settings`) are
+// reported with MB_OK, and the next entry goes on. `choice` is read anew for each entry.
+// Each file goes to `record` before it is written (Ahead) and again after (Written or
+// NotWritten); when the record refuses an entry, that file and those after it are not
+// written.
 void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
                    platform::FileSystem& files = platform::SystemFileSystem());

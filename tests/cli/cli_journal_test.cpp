@@ -9,6 +9,7 @@
 #include "cli/cli_run.h"
 #include "cli_test_support.h"
 #include "files/files_test_support.h"
+#include "files/system_error.h"
 
 namespace kalvon::cli {
 namespace {
@@ -24,6 +25,13 @@ struct RunResult {
     std::string out;
     std::string err;
 };
+
+// A name as a JSON string holds it (and a TSV field): backslashes doubled.
+std::string Escaped(const std::string& name) {
+    std::string escaped;
+    for (const char c : name) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -81,12 +89,13 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     ASSERT_EQ(apply.status, ExitDone) << apply.err;
     for (std::size_t i = 0; i < 3; ++i) ASSERT_NE(Times()[i], before_[i]);
 
+    // The first line, then per file the line written ahead of it and what was kept.
     const std::vector<std::string> lines = Lines(Journaled());
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind(R"({"format":"kalvon-viduv-journal","version":1,"tool":"kalvon-cli (Kalvon Viduv) 1.1.4","system":")", 0), 0u);
-    std::string escaped;  // the name as a JSON string and a TSV field hold it
-    for (const char c : Name(0)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_NE(lines[1].find("\"name\":\"" + escaped + "\""), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].rfind(R"({"format":"kalvon-viduv-journal","version":2,"tool":"kalvon-cli (Kalvon Viduv) 1.1.4","system":")", 0), 0u);
+    const std::string escaped = Escaped(Name(0));  // as a JSON string and a TSV field hold it
+    EXPECT_EQ(lines[1].rfind("{\"name\":\"" + escaped + "\",\"volume\":", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("{\"kept\":{\"lastAccess\":", 0), 0u) << lines[2];
 
     const RunResult undo = Run({"--undo", "j.jsonl", "--format", "tsv"});
     EXPECT_EQ(undo.status, ExitDone) << undo.err;
@@ -188,14 +197,21 @@ TEST_F(Journal, ADamagedJournalIsRefusedAndNothingIsChanged) {
     };
     const Case cases[] = {
         {"bad JSON", lines[0] + "\n" + lines[1] + "\n{oops\n" + lines[3] + "\n", "line 3 is damaged: "},
-        {"wrong version", std::string(good).replace(good.find("\"version\":1"), 11, "\"version\":7"),
-         "it is a journal of version 7, and this program reads version 1"},
+        {"wrong version", std::string(good).replace(good.find("\"version\":2"), 11, "\"version\":7"),
+         "it is a journal of version 7, and this program reads versions 1 to 2"},
         {"another system", otherSystem, "it was written on " + other + " and can be restored only there"},
+        // The system would take the name only up to its NUL: a.txt, which this line does
+        // not name; with --force its times would be set whatever they are.
+        {"a NUL inside a name", std::string(good).replace(good.find(Escaped(Name(0))), Escaped(Name(0)).size(),
+                                                         Escaped(Name(0)) + "\\u0000/x"),
+         "line 2 is damaged: the name holds a NUL"},
+        {"a relative name", std::string(good).replace(good.find(Escaped(Name(1))), Escaped(Name(1)).size(), "b.txt"),
+         "line 4 is damaged: the name is not absolute"},
     };
     for (const Case& c : cases) {
         fs::remove(folder_.Path() / "j.jsonl");
         folder_.Write("j.jsonl", c.text);
-        const RunResult r = Run({"--undo", "j.jsonl"});
+        const RunResult r = Run({"--undo", "j.jsonl", "--force"});
         EXPECT_EQ(r.status, ExitUsage) << c.what;
         EXPECT_EQ(r.err.rfind("kalvon-cli: --undo: j.jsonl is refused: " + c.refusal, 0), 0u) << r.err;
         EXPECT_EQ(r.out, "") << c.what;
@@ -203,24 +219,35 @@ TEST_F(Journal, ADamagedJournalIsRefusedAndNothingIsChanged) {
     }
 }
 
-TEST_F(Journal, ACutOffLastLineIsLeftOutWithAWarningAndTheOthersAreRestored) {
+// Each file's line is in the journal before the file changes, so a journal cut off
+// anywhere still gives back every file it names, and leaves alone the ones it does not.
+TEST_F(Journal, AJournalCutOffAnywhereGivesBackEveryFileItNames) {
     ASSERT_EQ(Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "list.txt"}).status, ExitDone);
-    const std::vector<ExactFileTimes> applied = Times();
     const std::string good = Journaled();
-    fs::remove(folder_.Path() / "j.jsonl");
-    folder_.Write("j.jsonl", good.substr(0, good.size() - 30));
-    const RunResult r = Run({"--undo", "j.jsonl"});
-    EXPECT_EQ(r.status, ExitReported);
-    EXPECT_EQ(r.err, "kalvon-cli: warning: j.jsonl: line 4, the last, is cut off and was left out; the file it "
-                     "names may keep its new dates\n");
-    EXPECT_EQ(Times()[0], before_[0]);
-    EXPECT_EQ(Times()[1], before_[1]);
-    EXPECT_EQ(Times()[2], applied[2]);
+    const std::vector<ExactFileTimes> applied = Times();
+    // Where each file's line, written ahead of it, ends (its line end not needed).
+    std::vector<std::size_t> aheadEnds;
+    for (std::size_t end = good.find('\n'); end != std::string::npos; end = good.find('\n', end + 1)) {
+        aheadEnds.push_back(end);
+    }
+    ASSERT_EQ(aheadEnds.size(), 7u);
+    for (std::size_t size = aheadEnds[0] + 1; size < good.size(); size += 7) {
+        SCOPED_TRACE(size);
+        for (std::size_t i = 0; i < 3; ++i) SetExactTimesByName(files_[i], applied[i]);
+        fs::remove(folder_.Path() / "j.jsonl");
+        folder_.Write("j.jsonl", good.substr(0, size));
+        const RunResult r = Run({"--undo", "j.jsonl"});
+        EXPECT_EQ(r.status, ExitDone) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Times()[i], size >= aheadEnds[1 + 2 * i] ? before_[i] : applied[i]) << i;
+        }
+    }
 }
 
-// The journal cannot take the line of the second file: that file is written, the third
-// is not, and the run says so.
-TEST_F(Journal, AJournalThatCannotBeWrittenStopsTheRun) {
+// The journal cannot take the line of the second file: that file is not written, nor the
+// third, and the run says so.
+TEST_F(Journal, AJournalThatCannotBeWrittenStopsTheRunBeforeTheFileItCouldNotHold) {
     class FullDisk final : public testing::FaultableFileSystem {
     public:
         platform::CallResult AppendToFile(platform::FileHandle h, std::string_view bytes) override {
@@ -231,15 +258,16 @@ TEST_F(Journal, AJournalThatCannotBeWrittenStopsTheRun) {
     } files;
     const RunResult r = Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "list.txt"}, files);
     EXPECT_EQ(r.status, ExitReported);
-    EXPECT_NE(r.err.find("kalvon-cli: --journal: cannot write to j.jsonl: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("b.txt was written but is not in it, and no file after it was written\n"), std::string::npos)
+    EXPECT_NE(r.err.find("kalvon-cli: --journal: cannot write to j.jsonl: " + Utf16ToUtf8(SystemErrorText(28)) +
+                         "; " + Name(1) + " was not written, nor any file after it\n"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(Times()[0], before_[0]);
-    EXPECT_NE(Times()[1], before_[1]);
+    EXPECT_EQ(Times()[1], before_[1]);
     EXPECT_EQ(Times()[2], before_[2]);
     // What the journal holds is restored.
     EXPECT_EQ(Run({"--undo", "j.jsonl"}).status, ExitDone);
-    EXPECT_EQ(Times()[0], before_[0]);
+    EXPECT_EQ(Times(), before_);
 }
 
 TEST_F(Journal, OptionsThatDoNotGoTogetherAreUsageErrors) {

@@ -221,16 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true, u"old"}),
     [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
 
-// A read-back failure leaves the record with the value asked for, so that a restore takes
-// the file back only if it holds exactly that.
-TEST_F(StartFaults, AFailedReadBackRecordsTheValueAskedFor) {
+// A read-back failure leaves what was kept unknown, so that a restore takes the file back
+// only if it holds the value asked for or the file system's rounding of it.
+TEST_F(StartFaults, AFailedReadBackLeavesWhatWasKeptUnknown) {
     FaultableFileSystem files;
     files.readBackFaults[B()] = Code5;
     Start(files);
     ASSERT_EQ(record.entries.size(), 3u);
     const RecordedTime& t = record.entries[1].Time(Timestamp::LastWrite);
-    EXPECT_EQ(t.kept, t.asked);
+    EXPECT_FALSE(t.kept);
     EXPECT_EQ(t.asked, Redated());
+    EXPECT_TRUE(record.entries[0].KeptKnown());
 }
 
 // What is about to be replaced cannot be read: the file is not written, since its change
@@ -337,21 +338,23 @@ TEST_F(StartFaults, ReadingBeforeAndAfterTheWriteUsesTheWritingHandle) {
     EXPECT_EQ(files.setTimesCalls, 3);
 }
 
-// A record that cannot keep an entry stops the writing: a change it cannot hold could not
-// be taken back.
-TEST_F(StartFaults, ARecordThatRefusesAnEntryStopsTheWriting) {
+// A record that cannot keep an entry stops the writing before that file changes: a change
+// it cannot hold could not be taken back.
+TEST_F(StartFaults, ARecordThatRefusesAnEntryStopsTheWritingBeforeThatFile) {
     class RefusingSecond final : public StartRecordSink {
     public:
-        bool Add(const StartRecordEntry& entry) override {
+        bool Ahead(const StartRecordEntry& entry) override {
             names.push_back(entry.name);
             return names.size() < 2;
         }
+        void Written(const StartRecordEntry&) override {}
+        void NotWritten(const StartRecordEntry&) override {}
         std::vector<std::u16string> names;
     } refusing;
     ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, refusing);
     EXPECT_EQ(refusing.names, (std::vector<std::u16string>{A(), B()}));
     ExpectRedated(A());
-    ExpectRedated(B());
+    ExpectUntouched(B());
     ExpectUntouched(C());
 }
 
