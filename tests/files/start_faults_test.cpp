@@ -11,6 +11,7 @@
 #include "files/start_record.h"
 #include "files/system_error.h"
 #include "files_test_support.h"
+#include "memory_file_system.h"
 
 namespace kalvon {
 namespace {
@@ -298,6 +299,71 @@ TEST_F(StartFaults, AClampedDateIsReportedAndTheOtherFilesGoOn) {
     EXPECT_EQ(rows.rows[1].oldText, LocalText(1901, 12, 13, 20, 45, 52));
 }
 
+// Each timestamp is read back, not the last-write time alone: one the file system did not
+// keep is reported with its own name.
+TEST_F(StartFaults, ATimestampNotKeptIsReportedByItsName) {
+    using Times = testing::MemoryFileSystem::Times;
+    struct Case {
+        Timestamp notKept;
+        const char16_t* words;
+    };
+    const Case cases[] = {{Timestamp::Creation, u" as the creation time"},
+                          {Timestamp::LastAccess, u" as the last access time"},
+                          {Timestamp::LastWrite, u" as the last write time"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.words));
+        testing::MemoryFileSystem files;
+        files.Add(u"/m/a.txt", Times{Anchor.lastWrite, Anchor.lastAccess, Anchor.lastWrite});
+        files.keep[static_cast<std::size_t>(c.notKept)] = [](platform::ExactTime t) {
+            return platform::ExactTime{t.ticks + 30 * 10000000, 0};
+        };
+        RecordingMessages shown;
+        StartRecord kept;
+        ApplyNewDates(FileList{u"/m/a.txt"}, rows, TimestampChoice{true, true, true}, shown, settings, kept, files);
+        EXPECT_EQ(shown.Texts(), std::vector<std::u16string>{Report(
+                                     u"Error setting time of ", u"/m/a.txt",
+                                     u"The date new text was asked for, but the file system kept 2023-01-15 10:00:30" +
+                                         std::u16string(c.words))});
+        ASSERT_EQ(kept.entries.size(), 1u);
+        for (const Timestamp t : Timestamps) {
+            const RecordedTime& time = kept.entries[0].Time(t);
+            EXPECT_EQ(time.kept->ticks - time.asked.ticks, t == c.notKept ? 30 * 10000000u : 0u);
+        }
+    }
+}
+
+// The record hears of every file before it changes, and how it ended after: a journal
+// that holds a file's line cannot miss its change.
+TEST_F(StartFaults, EveryFileIsRecordedAheadOfItsChangeAndClosedAfter) {
+    using Times = testing::MemoryFileSystem::Times;
+    testing::MemoryFileSystem files;
+    class Logging final : public StartRecordSink {
+    public:
+        explicit Logging(std::vector<std::string>& calls) : calls_(calls) {}
+        bool Ahead(const StartRecordEntry& e) override {
+            calls_.push_back("ahead " + Utf16ToUtf8(e.name) + (e.KeptKnown() ? " kept" : ""));
+            return true;
+        }
+        void Written(const StartRecordEntry& e) override {
+            calls_.push_back("written " + Utf16ToUtf8(e.name) + (e.KeptKnown() ? " kept" : ""));
+        }
+        void NotWritten(const StartRecordEntry& e) override { calls_.push_back("not written " + Utf16ToUtf8(e.name)); }
+
+    private:
+        std::vector<std::string>& calls_;
+    } logging(files.calls);
+    for (const char16_t* name : {u"/m/a", u"/m/b", u"/m/c"}) files.Add(name, Times{});
+    files.Add(u"/m/device", Times{}, testing::MemoryFileSystem::Kind::Device);
+    rows.rows.push_back(rows.rows[0]);
+    ApplyNewDates(FileList{u"/m/a", u"/m/device", u"/m/b", u"/m/c"}, rows, TimestampChoice{}, messages, settings,
+                  logging, files);
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"open /m/a", "ahead /m/a", "set /m/a", "written /m/a kept",
+                                                     "open /m/b", "ahead /m/b", "set /m/b", "written /m/b kept",
+                                                     "open /m/c", "ahead /m/c", "set /m/c", "written /m/c kept"}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{Report(u"Error opening ", u"/m/device",
+                                                                   SystemErrorText(platform::ErrorNotAFile))});
+}
+
 // --- The record --------------------------------------------------------------------------
 
 TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecision) {
@@ -307,6 +373,8 @@ TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecisi
     for (std::size_t i = 0; i < 3; ++i) {
         const StartRecordEntry& e = record.entries[i];
         EXPECT_EQ(e.name, entries[i]);
+        ASSERT_TRUE(e.identity);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(*record.entries[j].identity, *e.identity) << i << j;
         EXPECT_FALSE(e.Time(Timestamp::Creation).written);
         EXPECT_FALSE(e.Time(Timestamp::LastAccess).written);
         const RecordedTime& w = e.Time(Timestamp::LastWrite);
