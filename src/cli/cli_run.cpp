@@ -73,7 +73,8 @@ platform::ExactTime CurrentInstant() {
 // and each file's line reaches it before the file changes. Nothing when the journal cannot
 // be made (no file was written); else ExitReported when it could not be written to the end.
 std::optional<int> ApplyWithJournal(const CliOptions& options, const FileList& entries, CliRows& rows,
-                                    UserMessages& messages, std::ostream& err, platform::FileSystem& files) {
+                                    UserMessages& messages, std::ostream& err, platform::FileSystem& files,
+                                    std::vector<KeptLastWrite>& kept) {
     const std::u16string& name = *options.journal;
     JournalFile journal(files);
     if (const platform::CallResult r = journal.Create(name, ToolVersion, CurrentInstant()); !r) {
@@ -81,7 +82,7 @@ std::optional<int> ApplyWithJournal(const CliOptions& options, const FileList& e
                            u"; no file was written\n");
         return std::nullopt;
     }
-    ApplyNewDates(entries, rows, options.timestamps, messages, LocaleFormats, journal, files);
+    kept = ApplyNewDates(entries, rows, options.timestamps, messages, LocaleFormats, journal, files);
     if (!journal.Failure()) {
         WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " +
                            SystemErrorText(journal.Failure().error) + u"; " + files.NameText(journal.StoppedAt()) +
@@ -166,14 +167,17 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
 
     bool journalFailed = false;
     if (options.apply) {
+        std::vector<KeptLastWrite> kept;
         if (options.journal) {
-            const std::optional<int> status = ApplyWithJournal(options, entries, rows, messages, err, files);
+            const std::optional<int> status = ApplyWithJournal(options, entries, rows, messages, err, files, kept);
             if (!status) return ExitUsage;
             journalFailed = *status != ExitDone;
         } else {
-            ApplyNewDates(entries, rows, options.timestamps, messages, files);
+            kept = ApplyNewDates(entries, rows, options.timestamps, messages, files);
         }
-        RefreshOldDates(entries, rows, messages, LocaleFormats, files);
+        // What each file written kept, read back on the handle that wrote it, is its date
+        // now: opening it again for that would double the work of a run.
+        ShowKeptDates(entries, rows, kept, messages, LocaleFormats, files);
     }
     WriteRows(out, options.format, entries, rows);
     out.flush();

@@ -215,21 +215,24 @@ TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
     return c.failed == ConversionStep::None ? c.value : today();
 }
 
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
-                   UserMessages& messages, FileSystem& files) {
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
+                                         const TimestampChoice& choice, UserMessages& messages,
+                                         FileSystem& files) {
     class NoRecord final : public StartRecordSink {
     public:
         bool Ahead(const StartRecordEntry&) override { return true; }
         void Written(const StartRecordEntry&) override {}
         void NotWritten(const StartRecordEntry&) override {}
     } noRecord;
-    ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
+    return ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
 }
 
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
-                   UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
-                   FileSystem& files) {
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
+                                         const TimestampChoice& choice, UserMessages& messages,
+                                         const TFormatSettings& settings, StartRecordSink& record,
+                                         FileSystem& files) {
     const platform::LocalOffsetPass pass(files);
+    std::vector<KeptLastWrite> keptLastWrites;
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
@@ -281,7 +284,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
         }
         // Recorded ahead: a change the record does not hold could not be taken back. The
         // caller reports why the record refused it.
-        if (!record.Ahead(entry)) return;
+        if (!record.Ahead(entry)) return keptLastWrites;
         if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
                                                 chosen.lastAccess ? &utc : nullptr,
                                                 chosen.lastWrite ? &utc : nullptr);
@@ -298,6 +301,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
             for (const Timestamp t : Timestamps) {
                 if (entry.Time(t).written) entry.Time(t).kept = kept[static_cast<std::size_t>(t)];
             }
+            if (chosen.lastWrite) keptLastWrites.push_back({i, identity, kept[2].ticks});
         }
         // Recorded first, before any report waits for the user.
         record.Written(entry);
@@ -310,17 +314,41 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
                 MessageStyle::Ok);
         }
     }
+    return keptLastWrites;
 }
 
 void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
                      const TFormatSettings& settings, FileSystem& files) {
+    ShowKeptDates(entries, rows, {}, messages, settings, files);
+}
+
+void ShowKeptDates(const FileList& entries, PreviewRows& rows, const std::vector<KeptLastWrite>& kept,
+                   UserMessages& messages, const TFormatSettings& settings, FileSystem& files) {
     PreviewRowsUpdate update(rows);
     const platform::LocalOffsetPass pass(files);
+    // A file written more than once holds what its last write kept. The empty identity is
+    // that of a stand-in file system that has none: no two of its files are known as one.
+    std::vector<KeptLastWrite> last = kept;
+    std::vector<std::size_t> byFile(kept.size());
+    for (std::size_t k = 0; k < byFile.size(); ++k) byFile[k] = k;
+    const auto key = [&](std::size_t k) { return std::pair(kept[k].identity.volume, kept[k].identity.index); };
+    std::stable_sort(byFile.begin(), byFile.end(), [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
+    for (std::size_t k = byFile.size(); k-- > 1;) {
+        const std::size_t later = byFile[k];
+        const std::size_t earlier = byFile[k - 1];
+        if (key(earlier) == key(later) && kept[later].identity != platform::FileIdentity{}) {
+            last[earlier].lastWrite = last[later].lastWrite;
+        }
+    }
+
     const std::size_t count = std::min(entries.size(), rows.RowCount());
+    std::size_t next = 0;  // the first of `last` not yet shown; in row order
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
         FileTime lastWrite = 0;
-        {
+        if (next < last.size() && last[next].row == i) {
+            lastWrite = last[next++].lastWrite;
+        } else {
             OpenFile file(files);
             if (const CallResult r = file.Open(name, OpenMode::WriteExclusive); !r) {
                 ReportFailure(messages, ErrorOpening, name, r.error);

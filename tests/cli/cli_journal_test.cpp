@@ -360,6 +360,8 @@ TEST_F(Journal, EachFileChangesOnlyAfterItsLineAndTheFirstAfterAFlush) {
         EXPECT_EQ(line.back(), '\n');
     }
     EXPECT_EQ(sets, 3u);
+    // Each file is opened for writing once: its date afterwards is what that handle read back.
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("open ", 0) == 0; }), 3);
 }
 
 // A file system that rounds (here one second down): the journal holds what it kept beside

@@ -364,6 +364,49 @@ TEST_F(StartFaults, EveryFileIsRecordedAheadOfItsChangeAndClosedAfter) {
                                                                    SystemErrorText(platform::ErrorNotAFile))});
 }
 
+// --- The second half from what the first read back ----------------------------------------
+
+// Rows of files written show what each kept, read back on the handle that wrote it: no
+// second open. A file not written is read again, as RefreshOldDates reads it.
+TEST_F(StartFaults, ShowKeptDatesShowsWhatEachFileKeptWithoutOpeningItAgain) {
+    FaultableFileSystem files;
+    files.keepOnly = [](platform::FileTime t) { return t - 10000000; };  // a second down
+    files.setTimesFaults[B()] = Code5;
+    const std::vector<KeptLastWrite> kept =
+        ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
+    ASSERT_EQ(kept.size(), 2u);
+    const int opensOfTheWrite = files.opens;
+    ShowKeptDates(entries, rows, kept, messages, settings, files);
+    EXPECT_EQ(files.opens - opensOfTheWrite, 1) << "only the file not written is opened again";
+    EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 09:59:59");
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 09:59:59");
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{Report(u"Error setting time of ", B(), Code5Text)});
+    EXPECT_EQ(files.openHandles, 0);
+}
+
+// A file written twice (listed twice, or under a second name) holds what its last write
+// kept: every row that names it shows that, as reading it again would.
+TEST_F(StartFaults, ShowKeptDatesShowsTheLastWriteOfAFileWrittenTwice) {
+    fs::create_hard_link(testing::ToPath(C()), folder.Path() / "c-link.txt");
+    const FileList list{A(), C(), A(), folder.Name(u"c-link.txt"), B()};
+    rows.rows.clear();
+    for (int hour = 10; hour < 15; ++hour) {
+        rows.rows.push_back({0, u"old", LocalDate(2023, 1, 15, hour, 0, 0), u"new text"});
+    }
+    const std::vector<KeptLastWrite> kept = ApplyNewDates(list, rows, TimestampChoice{}, messages, settings, record);
+    VectorRows reread = rows;
+    ShowKeptDates(list, rows, kept, messages, settings);
+    RefreshOldDates(list, reread, messages, settings);
+    const std::vector<std::u16string> expected{u"2023-01-15 12:00:00", u"2023-01-15 13:00:00", u"2023-01-15 12:00:00",
+                                               u"2023-01-15 13:00:00", u"2023-01-15 14:00:00"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(rows.rows[i].oldText, expected[i]) << i;
+        EXPECT_EQ(reread.rows[i].oldText, expected[i]) << i;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // --- The record --------------------------------------------------------------------------
 
 TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecision) {
