@@ -1,6 +1,7 @@
 #include "cli/cli_run.h"
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "cli/cli_messages.h"
@@ -66,6 +67,34 @@ platform::ExactTime CurrentInstant() {
                                .count();
     const auto ns = static_cast<std::uint64_t>(since1970 > 0 ? since1970 : 0);
     return {ns / 100 + TicksFrom1601To1970, static_cast<std::uint32_t>(ns % 100)};
+}
+
+// --apply --journal: the journal is made and on the disk before the first file is written,
+// and each file's line reaches it before the file changes. Nothing when the journal cannot
+// be made (no file was written); else ExitReported when it could not be written to the end.
+std::optional<int> ApplyWithJournal(const CliOptions& options, const FileList& entries, CliRows& rows,
+                                    UserMessages& messages, std::ostream& err, platform::FileSystem& files,
+                                    std::vector<KeptLastWrite>& kept) {
+    const std::u16string& name = *options.journal;
+    JournalFile journal(files);
+    if (const platform::CallResult r = journal.Create(name, ToolVersion, CurrentInstant()); !r) {
+        WriteText(err, u"kalvon-cli: --journal: cannot create " + name + u": " + SystemErrorText(r.error) +
+                           u"; no file was written\n");
+        return std::nullopt;
+    }
+    kept = ApplyNewDates(entries, rows, options.timestamps, messages, LocaleFormats, journal, files);
+    if (!journal.Failure()) {
+        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " +
+                           SystemErrorText(journal.Failure().error) + u"; " + files.NameText(journal.StoppedAt()) +
+                           u" was not written, nor any file after it\n");
+        return ExitReported;
+    }
+    if (const platform::CallResult r = journal.Finish(); !r) {
+        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " + SystemErrorText(r.error) +
+                           u"; it may not hold what the file system kept of the last files written\n");
+        return ExitReported;
+    }
+    return ExitDone;
 }
 
 }  // namespace
@@ -138,26 +167,17 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
 
     bool journalFailed = false;
     if (options.apply) {
-        JournalFile journal(files);
-        StartRecord unkept;
+        std::vector<KeptLastWrite> kept;
         if (options.journal) {
-            if (const platform::CallResult r = journal.Create(*options.journal, ToolVersion, CurrentInstant()); !r) {
-                WriteText(err, u"kalvon-cli: --journal: cannot create " + *options.journal + u": " +
-                                   SystemErrorText(r.error) + u"; no file was written\n");
-                return ExitUsage;
-            }
+            const std::optional<int> status = ApplyWithJournal(options, entries, rows, messages, err, files, kept);
+            if (!status) return ExitUsage;
+            journalFailed = *status != ExitDone;
+        } else {
+            kept = ApplyNewDates(entries, rows, options.timestamps, messages, files);
         }
-        StartRecordSink& record = options.journal ? static_cast<StartRecordSink&>(journal) : unkept;
-        ApplyNewDates(entries, rows, options.timestamps, messages, LocaleFormats, record, files);
-        if (!journal.AppendResult()) {
-            // The file last written has no line: no further file was written after it.
-            journalFailed = true;
-            WriteText(err, u"kalvon-cli: --journal: cannot write to " + *options.journal + u": " +
-                               SystemErrorText(journal.AppendResult().error) + u"; " +
-                               journal.UnrecordedName() +
-                               u" was written but is not in it, and no file after it was written\n");
-        }
-        RefreshOldDates(entries, rows, messages, LocaleFormats, files);
+        // What each file written kept, read back on the handle that wrote it, is its date
+        // now: opening it again for that would double the work of a run.
+        ShowKeptDates(entries, rows, kept, messages, LocaleFormats, files);
     }
     WriteRows(out, options.format, entries, rows);
     out.flush();

@@ -51,22 +51,42 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, pla
     if (!journal.warning.empty()) WriteText(err, u"kalvon-cli: warning: " + name + u": " + journal.warning + u"\n");
 
     const platform::LocalOffsetPass pass(files);
-    const std::vector<RestoreOutcome> outcomes = RestoreEntries(journal.entries, options.force, files);
+    const std::vector<StartRecordEntry>& entries = journal.entries;
+    std::vector<RestoreOutcome> outcomes(entries.size());
+    // The last written first, so that a file written twice goes back to its first times.
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        if (!journal.namesAsLocaleText) {
+            outcomes[i] = RestoreEntry(entries[i], options.force, files);
+            continue;
+        }
+        // An earlier journal names files as the locale decoded them; the locale in force
+        // now gives their bytes, as it did when such journals were made.
+        StartRecordEntry exact = entries[i];
+        if (const platform::CallResult r = platform::ExactNameOf(entries[i].name, exact.name); !r) {
+            outcomes[i] = {RestoreResult::OpenFailed, r.error};
+            continue;
+        }
+        outcomes[i] = RestoreEntry(exact, options.force, files);
+    }
     StreamMessages messages(err);
     FileList restored;
     CliRows rows;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const StartRecordEntry& entry = journal.entries[i];
-        if (outcomes[i].result != RestoreResult::Restored) {
-            messages.ShowMessageBox(RestoreReport(entry.name, outcomes[i]), MessageStyle::Ok);
+        const StartRecordEntry& entry = entries[i];
+        const std::u16string shownName =
+            journal.namesAsLocaleText ? entry.name : files.NameText(entry.name);
+        if (RestoreReported(outcomes[i])) {
+            messages.ShowMessageBox(RestoreReport(shownName, outcomes[i]), MessageStyle::Ok);
             continue;
         }
+        if (outcomes[i].result != RestoreResult::Restored) continue;
         const RecordedTime& shown = ShownTime(entry);
-        const auto [keptValue, keptText] = DateOf(shown.kept, files);
+        // What Start left in it: what was kept, or where that never arrived, what was asked.
+        const auto [keptValue, keptText] = DateOf(shown.kept.value_or(shown.asked), files);
         const auto [beforeValue, beforeText] = DateOf(shown.before, files);
         rows.Add(keptValue, keptText);
         rows.SetNewDate(rows.RowCount() - 1, beforeValue, beforeText);
-        restored.push_back(entry.name);
+        restored.push_back(shownName);
     }
     WriteRows(out, options.format, restored, rows);
     out.flush();

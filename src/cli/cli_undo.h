@@ -10,9 +10,10 @@ namespace kalvon::cli {
 // kalvon-cli --undo JOURNAL [--force]: reads the journal, gives each file in it the times it
 // had before the run (the last written first), and prints a row per file restored: its
 // name, the date the run had left in it and the date it has again (the last-write time, or
-// the first timestamp written when that was not). A file not restored is reported on `err`.
-// Returns 0 when every file was restored, 1 when some file was reported or a cut-off last
-// line was left out, 2 when the journal cannot be read or is refused.
+// the first timestamp written when that was not). A file not restored is reported on `err`,
+// except one the run never changed, which is left as it is. Returns 0 when every file was
+// restored or left so, 1 when some file was reported or a cut-off last line of an earlier
+// version's journal was left out, 2 when the journal cannot be read or is refused.
 int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
             platform::FileSystem& files);
 

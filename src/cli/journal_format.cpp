@@ -134,19 +134,56 @@ std::string JournalHeaderLine(std::u16string_view tool, std::u16string_view syst
     return line;
 }
 
-std::string JournalEntryLine(const StartRecordEntry& entry) {
+bool IsAbsoluteName(std::u16string_view name, std::u16string_view system) {
+    if (system == u"windows") {
+        // A drive and its root (C:\ or C:/), or a name from the root of the namespace or a
+        // server (\\server\share, \\?\C:\).
+        const auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+        if (name.size() >= 3 && ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z')) &&
+            name[1] == u':' && isSeparator(name[2])) {
+            return true;
+        }
+        return name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]);
+    }
+    return !name.empty() && name.front() == u'/';
+}
+
+std::string JournalAheadLine(const StartRecordEntry& entry) {
     std::string line = "{\"name\":";
     AppendJournalString(line, entry.name);
+    if (entry.identity) {
+        line += ",\"volume\":" + std::to_string(entry.identity->volume) +
+                ",\"file\":" + std::to_string(entry.identity->index);
+    }
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
         if (!time.written) continue;
         line += ",\"";
         line += TimestampKey(t);
-        line += "\":{\"before\":\"" + InstantText(time.before) + "\",\"written\":\"" +
-                InstantText(time.asked) + "\",\"kept\":\"" + InstantText(time.kept) + "\"}";
+        line += "\":{\"before\":\"" + InstantText(time.before) + "\",\"asked\":\"" +
+                InstantText(time.asked) + "\"}";
     }
     line += "}\n";
     return line;
 }
+
+std::string JournalKeptLine(const StartRecordEntry& entry) {
+    if (!entry.KeptKnown()) return {};
+    std::string line = "{\"kept\":{";
+    bool first = true;
+    for (const Timestamp t : Timestamps) {
+        const RecordedTime& time = entry.Time(t);
+        if (!time.written) continue;
+        if (!first) line += ',';
+        first = false;
+        line += '"';
+        line += TimestampKey(t);
+        line += "\":\"" + InstantText(*time.kept) + '"';
+    }
+    line += "}}\n";
+    return line;
+}
+
+std::string JournalNotWrittenLine() { return "{\"notWritten\":true}\n"; }
 
 }  // namespace kalvon::cli

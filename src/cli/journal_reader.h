@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace kalvon::cli {
 
 struct JournalHeader {
+    std::int64_t version = 0;
     std::u16string tool;
     std::u16string system;
     platform::ExactTime time;
@@ -21,13 +23,20 @@ struct JournalReading {
     std::optional<std::u16string> refusal;  // set when the journal cannot be used at all
     std::u16string warning;                 // set when a cut-off last line was left out
     JournalHeader header;
-    std::vector<StartRecordEntry> entries;  // in the order the files were written
+    // Version 1 kept names as the run's locale decoded them, not in the exact form; such a
+    // name is made exact with the locale in force (platform::ExactNameOf) before use.
+    bool namesAsLocaleText = false;
+    // In the order the files were written; without the files not written after all.
+    std::vector<StartRecordEntry> entries;
 };
 
 // Reads the text of a journal (see journal_format.h) written on the system named `system`.
 // A pure function of its text: a journal of another format, version or system, or with any
-// line that is not a valid header or entry, is refused; only a last line without its line
-// end (a run cut short while writing it) after valid entries is left out, with a warning.
+// line that is not a valid header, entry or closing line, is refused; so is a name that is
+// not absolute on that system or holds a NUL (the system would take the name only up to
+// it), and on Linux an exact name that no bytes give. A cut-off last line is left out: in
+// version 2 quietly, as the file it names was not yet changed; in version 1, where the line
+// followed the change, after valid entries with a warning.
 JournalReading ReadJournal(std::string_view text, std::u16string_view system);
 
 }  // namespace kalvon::cli

@@ -132,28 +132,24 @@ std::u16string UnwritableDateText(std::u16string_view dateText) {
 // The chosen timestamps' values, by Timestamp.
 using ExactTimes = std::array<platform::ExactTime, 3>;
 
+// The chosen timestamps, and with `identity` the file's identity in the same look.
 CallResult GetChosenTimes(FileSystem& files, FileHandle handle, const StartRecordEntry& entry,
-                          ExactTimes& times) {
+                          ExactTimes& times, platform::FileIdentity* identity) {
     const auto slot = [&](Timestamp t) {
         return entry.Time(t).written ? &times[static_cast<std::size_t>(t)] : nullptr;
     };
+    if (identity != nullptr) {
+        return files.GetIdentityAndTimes(handle, *identity, slot(Timestamp::Creation),
+                                         slot(Timestamp::LastAccess), slot(Timestamp::LastWrite));
+    }
     return files.GetExactTimes(handle, slot(Timestamp::Creation), slot(Timestamp::LastAccess),
                                slot(Timestamp::LastWrite));
 }
 
-// A file system that rounds keeps a time within two seconds of the one asked for (FAT, the
-// coarsest, to two seconds); farther off, it did not keep the date.
-constexpr FileTime KeptTolerance = 2 * 10000000;
-
 std::optional<Timestamp> TimeNotKept(const StartRecordEntry& entry) {
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
-        if (!time.written) continue;
-        const FileTime a = time.asked.ticks;
-        const FileTime k = time.kept.ticks;
-        const FileTime distance = a > k ? a - k : k - a;
-        // Whole ticks suffice: what lies below one is far inside the tolerance.
-        if (distance > KeptTolerance) return t;
+        if (time.written && time.kept && !WithinKeptTolerance(*time.kept, time.asked)) return t;
     }
     return std::nullopt;
 }
@@ -219,19 +215,24 @@ TDateTime ReadFileDate(std::u16string_view name, FileSystem& files) {
     return c.failed == ConversionStep::None ? c.value : today();
 }
 
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
-                   UserMessages& messages, FileSystem& files) {
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
+                                         const TimestampChoice& choice, UserMessages& messages,
+                                         FileSystem& files) {
     class NoRecord final : public StartRecordSink {
     public:
-        bool Add(const StartRecordEntry&) override { return true; }
+        bool Ahead(const StartRecordEntry&) override { return true; }
+        void Written(const StartRecordEntry&) override {}
+        void NotWritten(const StartRecordEntry&) override {}
     } noRecord;
-    ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
+    return ApplyNewDates(entries, rows, choice, messages, LocaleFormats, noRecord, files);
 }
 
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
-                   UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
-                   FileSystem& files) {
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
+                                         const TimestampChoice& choice, UserMessages& messages,
+                                         const TFormatSettings& settings, StartRecordSink& record,
+                                         FileSystem& files) {
     const platform::LocalOffsetPass pass(files);
+    std::vector<KeptLastWrite> keptLastWrites;
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
@@ -253,7 +254,7 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
         }
         const TimestampChoice chosen = choice;
         // A system that cannot set a creation time refuses it before anything is read.
-        if (chosen.creation && !platform::CanSetCreationTime()) {
+        if (chosen.creation && !files.CreationTimeSettable()) {
             ReportFailure(messages, ErrorSettingTime, name, platform::ErrorCreationTimeNotSettable);
             continue;
         }
@@ -262,57 +263,92 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
         entry.Time(Timestamp::LastAccess).written = chosen.lastAccess;
         entry.Time(Timestamp::LastWrite).written = chosen.lastWrite;
 
-        // What is about to be replaced, on the handle that replaces it: a time that cannot
-        // be recorded is not replaced, since it could not be given back.
+        // What is about to be replaced, and which file holds it, on the handle that replaces
+        // it: a time that cannot be recorded is not replaced, since it could not be given back.
         ExactTimes before;
-        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before); !r) {
+        platform::FileIdentity identity;
+        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before, &identity); !r) {
             ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
             continue;
         }
-        if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
-                                                chosen.lastAccess ? &utc : nullptr,
-                                                chosen.lastWrite ? &utc : nullptr);
-            !r) {
+        if (const CallResult r = files.ExactFullName(name, entry.name); !r) {
             ReportFailure(messages, ErrorSettingTime, name, r.error);
             continue;
         }
-        // What the file system kept: some clamp dates outside their range, some round.
-        ExactTimes kept;
-        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept);
-        file.Close();
+        entry.identity = identity;
         for (const Timestamp t : Timestamps) {
             RecordedTime& time = entry.Time(t);
             if (!time.written) continue;
             time.before = before[static_cast<std::size_t>(t)];
             time.asked = platform::ExactTime{utc, 0};
-            // Unknown after a failed read-back: the value asked for stands in, so that a
-            // restore finds the file changed unless it holds exactly that.
-            time.kept = readBack ? kept[static_cast<std::size_t>(t)] : time.asked;
+        }
+        // Recorded ahead: a change the record does not hold could not be taken back. The
+        // caller reports why the record refused it.
+        if (!record.Ahead(entry)) return keptLastWrites;
+        if (const CallResult r = files.SetTimes(file.Handle(), chosen.creation ? &utc : nullptr,
+                                                chosen.lastAccess ? &utc : nullptr,
+                                                chosen.lastWrite ? &utc : nullptr);
+            !r) {
+            record.NotWritten(entry);
+            ReportFailure(messages, ErrorSettingTime, name, r.error);
+            continue;
+        }
+        // What the file system kept: some clamp dates outside their range, some round.
+        ExactTimes kept;
+        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept, nullptr);
+        file.Close();
+        if (readBack) {
+            for (const Timestamp t : Timestamps) {
+                if (entry.Time(t).written) entry.Time(t).kept = kept[static_cast<std::size_t>(t)];
+            }
+            if (chosen.lastWrite) keptLastWrites.push_back({i, identity, kept[2].ticks});
         }
         // Recorded first, before any report waits for the user.
-        entry.name = platform::FullPathName(name);
-        const bool recorded = record.Add(entry);
+        record.Written(entry);
         if (!readBack) {
             ReportFailure(messages, ErrorGettingTimestamp, name, readBack.error);
         } else if (const std::optional<Timestamp> t = TimeNotKept(entry)) {
             messages.ShowMessageBox(
                 FileReport(ErrorSettingTime, name,
-                           NotKeptText(rows.NewDateText(i), entry.Time(*t).kept.ticks, *t, settings, files)),
+                           NotKeptText(rows.NewDateText(i), entry.Time(*t).kept->ticks, *t, settings, files)),
                 MessageStyle::Ok);
         }
-        if (!recorded) return;
     }
+    return keptLastWrites;
 }
 
 void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
                      const TFormatSettings& settings, FileSystem& files) {
+    ShowKeptDates(entries, rows, {}, messages, settings, files);
+}
+
+void ShowKeptDates(const FileList& entries, PreviewRows& rows, const std::vector<KeptLastWrite>& kept,
+                   UserMessages& messages, const TFormatSettings& settings, FileSystem& files) {
     PreviewRowsUpdate update(rows);
     const platform::LocalOffsetPass pass(files);
+    // A file written more than once holds what its last write kept. The empty identity is
+    // that of a stand-in file system that has none: no two of its files are known as one.
+    std::vector<KeptLastWrite> last = kept;
+    std::vector<std::size_t> byFile(kept.size());
+    for (std::size_t k = 0; k < byFile.size(); ++k) byFile[k] = k;
+    const auto key = [&](std::size_t k) { return std::pair(kept[k].identity.volume, kept[k].identity.index); };
+    std::stable_sort(byFile.begin(), byFile.end(), [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
+    for (std::size_t k = byFile.size(); k-- > 1;) {
+        const std::size_t later = byFile[k];
+        const std::size_t earlier = byFile[k - 1];
+        if (key(earlier) == key(later) && kept[later].identity != platform::FileIdentity{}) {
+            last[earlier].lastWrite = last[later].lastWrite;
+        }
+    }
+
     const std::size_t count = std::min(entries.size(), rows.RowCount());
+    std::size_t next = 0;  // the first of `last` not yet shown; in row order
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
         FileTime lastWrite = 0;
-        {
+        if (next < last.size() && last[next].row == i) {
+            lastWrite = last[next++].lastWrite;
+        } else {
             OpenFile file(files);
             if (const CallResult r = file.Open(name, OpenMode::WriteExclusive); !r) {
                 ReportFailure(messages, ErrorOpening, name, r.error);

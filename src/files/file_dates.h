@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -42,19 +43,29 @@ TDateTime ReadFileDate(std::u16string_view name,
 std::optional<TDateTime> FileTimeToLocalDate(platform::FileTime utc,
                                              platform::FileSystem& files = platform::SystemFileSystem());
 
+// What the first half of Start read back of a file whose last-write time it wrote: the
+// row, the file's identity, and the last-write time the file system kept.
+struct KeptLastWrite {
+    std::size_t row = 0;
+    platform::FileIdentity identity;
+    platform::FileTime lastWrite = 0;
+};
+
 // The first half of Start: writes each row's "New date" value, rounded to the millisecond
 // and cut to the whole second, into the chosen timestamps of its entry. On the handle that
-// writes, it first reads the times it replaces and afterwards what the file system kept. A
-// file that fails, a date outside the years 1601..9999, and a date the file system did not
-// keep (more than two seconds off; named with `settings`) are reported with MB_OK, and the
-// next entry goes on. `choice` is read anew for each entry. Each file written goes to
-// `record` right away; when the record refuses it, no further file is written.
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+// writes, it first reads the times it replaces and the file's identity, and afterwards what
+// the file system kept. A file that fails, a date outside the years 1601..9999, and a date
+// the file system did not keep (more than two seconds off; named with `settings`) are
+// reported with MB_OK, and the next entry goes on. `choice` is read anew for each entry.
+// Each file goes to `record` before it is written (Ahead) and again after (Written or
+// NotWritten); when the record refuses an entry, that file and those after it are not
+// written. Returns what was read back of each last-write time written, in row order.
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
                    platform::FileSystem& files = platform::SystemFileSystem());
 
 // The same without a record, naming dates with LocaleFormats.
-void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
+std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages,
                    platform::FileSystem& files = platform::SystemFileSystem());
 
@@ -65,5 +76,13 @@ void ApplyNewDates(const FileList& entries, const PreviewRows& rows, const Times
 void RefreshOldDates(const FileList& entries, PreviewRows& rows, UserMessages& messages,
                      const TFormatSettings& settings,
                      platform::FileSystem& files = platform::SystemFileSystem());
+
+// The second half of Start for a caller that takes the first half's read-back as the file's
+// date (kalvon-cli), without opening those files again: the row of each file written shows
+// the last-write time kept at the last write of that file in this Start (a file listed
+// twice was written twice); every other row is read again as RefreshOldDates reads it.
+void ShowKeptDates(const FileList& entries, PreviewRows& rows, const std::vector<KeptLastWrite>& kept,
+                   UserMessages& messages, const TFormatSettings& settings,
+                   platform::FileSystem& files = platform::SystemFileSystem());
 
 }  // namespace kalvon

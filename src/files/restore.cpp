@@ -12,23 +12,27 @@ using platform::FileSystem;
 
 using ExactTimes = std::array<ExactTime, 3>;
 
-CallResult ReadWritten(FileSystem& files, FileHandle handle, const StartRecordEntry& entry,
-                       ExactTimes& times) {
-    const auto slot = [&](Timestamp t) {
-        return entry.Time(t).written ? &times[static_cast<std::size_t>(t)] : nullptr;
-    };
-    return files.GetExactTimes(handle, slot(Timestamp::Creation), slot(Timestamp::LastAccess),
-                               slot(Timestamp::LastWrite));
+template <typename Slot>
+auto Slots(const StartRecordEntry& entry, Slot slot) {
+    const auto pick = [&](Timestamp t) { return entry.Time(t).written ? slot(t) : nullptr; };
+    return std::array{pick(Timestamp::Creation), pick(Timestamp::LastAccess), pick(Timestamp::LastWrite)};
 }
 
-// Whether every written timestamp holds the value that `value` picks from its record.
-template <typename Pick>
-bool AllHold(const StartRecordEntry& entry, const ExactTimes& times, Pick value) {
+// Whether every written timestamp passes `holds` for its record and the value it has now.
+template <typename Holds>
+bool AllHold(const StartRecordEntry& entry, const ExactTimes& times, Holds holds) {
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
-        if (time.written && times[static_cast<std::size_t>(t)] != value(time)) return false;
+        if (time.written && !holds(time, times[static_cast<std::size_t>(t)])) return false;
     }
     return true;
+}
+
+// What Start left in a timestamp: what the file system kept, read back on Start's handle;
+// where that never arrived, the time asked for as the file system may have rounded it.
+bool HoldsWhatStartLeft(const RecordedTime& time, const ExactTime& now) {
+    if (time.kept) return now == *time.kept;
+    return WithinKeptTolerance(now, time.asked);
 }
 
 RestoreOutcome Failed(RestoreResult result, const CallResult& call) { return {result, call.error}; }
@@ -37,7 +41,7 @@ RestoreOutcome Failed(RestoreResult result, const CallResult& call) { return {re
 
 RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSystem& files) {
     FileHandle handle = platform::NoFileHandle;
-    if (const CallResult r = files.Open(entry.name, platform::OpenMode::WriteShared, handle); !r) {
+    if (const CallResult r = files.OpenExact(entry.name, platform::OpenMode::WriteShared, handle); !r) {
         return Failed(RestoreResult::OpenFailed, r);
     }
     // The handle is closed on every path below.
@@ -48,27 +52,27 @@ RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSyste
     } closer{files, handle};
 
     ExactTimes now{};
-    if (const CallResult r = ReadWritten(files, handle, entry, now); !r) {
+    const auto into = [&](Timestamp t) { return &now[static_cast<std::size_t>(t)]; };
+    const auto slots = Slots(entry, into);
+    platform::FileIdentity identity;
+    if (const CallResult r = files.GetIdentityAndTimes(handle, identity, slots[0], slots[1], slots[2]); !r) {
         return Failed(RestoreResult::ReadFailed, r);
     }
-    if (!force && !AllHold(entry, now, [](const RecordedTime& t) { return t.kept; })) {
-        return {RestoreResult::ChangedSince, 0};
-    }
-    const auto before = [&](Timestamp t) {
-        return entry.Time(t).written ? &entry.Time(t).before : nullptr;
-    };
-    if (const CallResult r = files.SetExactTimes(handle, before(Timestamp::Creation),
-                                                 before(Timestamp::LastAccess),
-                                                 before(Timestamp::LastWrite));
-        !r) {
+    // A link put in its place, or another file renamed to its name: not the file Start
+    // wrote, so its times are none of the record's business.
+    if (entry.identity && identity != *entry.identity) return {RestoreResult::OtherFile, 0};
+    const auto holdsBefore = [](const RecordedTime& t, const ExactTime& v) { return v == t.before; };
+    if (!entry.KeptKnown() && AllHold(entry, now, holdsBefore)) return {RestoreResult::StillBefore, 0};
+    if (!force && !AllHold(entry, now, HoldsWhatStartLeft)) return {RestoreResult::ChangedSince, 0};
+
+    const auto before = Slots(entry, [&](Timestamp t) { return &entry.Time(t).before; });
+    if (const CallResult r = files.SetExactTimes(handle, before[0], before[1], before[2]); !r) {
         return Failed(RestoreResult::WriteFailed, r);
     }
-    if (const CallResult r = ReadWritten(files, handle, entry, now); !r) {
+    if (const CallResult r = files.GetExactTimes(handle, slots[0], slots[1], slots[2]); !r) {
         return Failed(RestoreResult::ReadBackFailed, r);
     }
-    if (!AllHold(entry, now, [](const RecordedTime& t) { return t.before; })) {
-        return {RestoreResult::NotKept, 0};
-    }
+    if (!AllHold(entry, now, holdsBefore)) return {RestoreResult::NotKept, 0};
     return {};
 }
 
@@ -79,13 +83,20 @@ std::vector<RestoreOutcome> RestoreEntries(const std::vector<StartRecordEntry>& 
     return outcomes;
 }
 
+bool RestoreReported(const RestoreOutcome& outcome) {
+    return outcome.result != RestoreResult::Restored && outcome.result != RestoreResult::StillBefore;
+}
+
 std::u16string RestoreReport(const std::u16string& name, const RestoreOutcome& outcome) {
     std::u16string text = u"Error restoring time of " + name + u"\r\r";
     switch (outcome.result) {
         case RestoreResult::Restored:
+        case RestoreResult::StillBefore:
             return {};
         case RestoreResult::ChangedSince:
             return text + u"Its dates changed after they were written, so they were left as they are";
+        case RestoreResult::OtherFile:
+            return text + u"The name no longer leads to the file whose dates were changed, so nothing was written";
         case RestoreResult::OpenFailed:
         case RestoreResult::ReadFailed:
         case RestoreResult::WriteFailed:

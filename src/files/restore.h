@@ -11,7 +11,10 @@ namespace kalvon {
 // What became of one file of a record when its dates were to be given back.
 enum class RestoreResult {
     Restored,       // the written timestamps hold their values from before Start again
+    StillBefore,    // Start's change never arrived: what was kept is unknown and the file
+                    // holds its earlier times; nothing to give back, nothing to report
     ChangedSince,   // they no longer hold what Start left in them; the file was left alone
+    OtherFile,      // the name leads to another file than the one written; nothing written
     OpenFailed,     // the file could not be opened for writing (gone, read-only, a directory)
     ReadFailed,     // its timestamps could not be read; nothing was written
     WriteFailed,    // setting them back failed
@@ -24,9 +27,13 @@ struct RestoreOutcome {
     platform::ErrorCode error = 0;  // of the failing call
 };
 
-// Gives one file of a record its timestamps from before Start back, on one handle: reads
-// the written timestamps, and only when they still hold the values read back after Start
-// wrote them (or when `force` is set) sets them back exactly, then reads them again.
+// Gives one file of a record its timestamps from before Start back, on one handle opened by
+// the entry's exact name. From that handle it first reads the file's identity and the
+// written timestamps: a file other than the one Start wrote is never written, `force` or
+// not. The times are set back exactly, then read again, only when they still hold what Start
+// left in them (or when `force` is set): what the file system kept, or where that never
+// arrived, the time asked for or the file system's rounding of it. A file whose change never
+// arrived and that holds its earlier times is left as it is.
 RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force,
                             platform::FileSystem& files = platform::SystemFileSystem());
 
@@ -35,8 +42,11 @@ RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force,
 std::vector<RestoreOutcome> RestoreEntries(const std::vector<StartRecordEntry>& entries, bool force,
                                            platform::FileSystem& files = platform::SystemFileSystem());
 
-// A file not restored as a per-file report: "Error restoring time of " + name, two carriage
-// returns and why.
+// Whether an outcome is reported: every one but Restored and StillBefore.
+bool RestoreReported(const RestoreOutcome& outcome);
+
+// A file not restored as a per-file report: "Error restoring time of " + name (as messages
+// show it), two carriage returns and why. Empty for an outcome that is not reported.
 std::u16string RestoreReport(const std::u16string& name, const RestoreOutcome& outcome);
 
 }  // namespace kalvon

@@ -39,6 +39,19 @@ using ErrorCode = std::uint32_t;
 // POSIX file systems cannot do at all.
 inline constexpr ErrorCode ErrorCreationTimeNotSettable = 0x20000001;
 inline constexpr ErrorCode ErrorCreationTimeUnavailable = 0x20000002;
+// A name that leads to a pipe, socket or device, which is never opened for writing. The
+// same code on Windows, where bit 29 marks a code as the application's own.
+inline constexpr ErrorCode ErrorNotAFile = 0x20000003;
+
+// What tells two files apart while both exist: the device and inode number on POSIX, the
+// volume serial number and file index on Windows. A name can come to lead to another file
+// (a link, a rename); the identity of the file a handle holds cannot change.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 // The outcome of one system call, with the error code read right after it failed.
 struct CallResult {
@@ -68,6 +81,17 @@ std::u16string CurrentDirectory();
 
 // The name made absolute against the current directory, for messages.
 std::u16string FullPathName(std::u16string_view name);
+
+// Names in their exact form, for records that are read back later, maybe under another
+// locale: on Windows a name is its UTF-16 text; on POSIX it is the name's bytes read as
+// UTF-8 where they are UTF-8, each other byte as U+DC00 + byte. Every byte string without
+// a NUL has exactly one exact form, whatever the locale's character set.
+//
+// A name in the exact form as the locale in force shows it, for messages.
+std::u16string ExactNameText(std::u16string_view exact);
+// The exact form of a name as the locale in force decodes it (the form of the list and the
+// command line); an error when the locale's character set cannot encode it.
+CallResult ExactNameOf(std::u16string_view text, std::u16string& exact);
 
 // Whether `path` names an existing file that is not a directory, following links: Windows
 // applies its reparse-point rules; on POSIX a symbolic link to a file is a file, to a
@@ -112,7 +136,21 @@ public:
     virtual ~FileSystem() = default;
 
     // The name exactly as given; a relative one is resolved against the current directory.
+    // A name that leads to a pipe, socket or device is not opened for writing (opening
+    // some devices acts on them): ErrorNotAFile.
     virtual CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) = 0;
+
+    // The same for a name in the exact form (see ExactNameText).
+    virtual CallResult OpenExact(std::u16string_view exact, OpenMode mode, FileHandle& handle) {
+        return Open(ExactNameText(exact), mode, handle);
+    }
+    // `name` made absolute against the current directory, in the exact form: what a record
+    // keeps to find the file again from anywhere, under any locale.
+    virtual CallResult ExactFullName(std::u16string_view name, std::u16string& exact) {
+        return ExactNameOf(FullPathName(name), exact);
+    }
+    // An exact name as messages show it; within a pass, in the pass's character set.
+    virtual std::u16string NameText(std::u16string_view exact) { return ExactNameText(exact); }
     virtual void Close(FileHandle handle) = 0;
 
     // Like GetFileTime/SetFileTime: a null pointer skips (or leaves unchanged) that time.
@@ -144,6 +182,18 @@ public:
         return SetTimes(handle, creation ? &c : nullptr, lastAccess ? &a : nullptr,
                         lastWrite ? &w : nullptr);
     }
+
+    // The identity of the open file and, for each pointer that is not null, that time at full
+    // precision, from one look at the handle where the system gives both. A stand-in whose
+    // files have no identity gives every file the same one.
+    virtual CallResult GetIdentityAndTimes(FileHandle handle, FileIdentity& identity, ExactTime* creation,
+                                           ExactTime* lastAccess, ExactTime* lastWrite) {
+        identity = {};
+        return GetExactTimes(handle, creation, lastAccess, lastWrite);
+    }
+
+    // Whether files here can be given a creation time (CanSetCreationTime for the system).
+    virtual bool CreationTimeSettable() { return CanSetCreationTime(); }
 
     // A file for a record that must outlive the run: created for writing only when no file
     // of that name exists (never one that does, nor through a link). Appends go to the

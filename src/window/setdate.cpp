@@ -497,8 +497,8 @@ void TForm1::UndoLastStart() {
     std::vector<std::u16string> notRestored;
     std::unordered_set<std::u16string> named;
     for (std::size_t i = 0; i < entries.size() && i < outcomes.size(); ++i) {
-        if (outcomes[i].result == RestoreResult::Restored) continue;
-        if (named.insert(entries[i].name).second) notRestored.push_back(entries[i].name);
+        if (!RestoreReported(outcomes[i])) continue;
+        if (named.insert(entries[i].name).second) notRestored.push_back(files_.NameText(entries[i].name));
     }
     if (!notRestored.empty()) services_.ShowMessageBox(NotRestoredReport(notRestored), MessageStyle::Ok);
 }

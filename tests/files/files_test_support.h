@@ -147,21 +147,30 @@ public:
 
     CallResult Open(std::u16string_view name, platform::OpenMode mode,
                     platform::FileHandle& handle) override {
-        ++opens;
-        if (openError) return CallResult::Failure(*openError);
-        if (beforeOpen) beforeOpen(name, mode);
-        const CallResult r = real_.Open(name, mode, handle);
-        if (r) {
-            ++openHandles;
-            handles_[handle] = {std::u16string(name), false};
-        }
-        return r;
+        return OpenBy(name, mode, handle, [&] { return real_.Open(name, mode, handle); });
     }
+    // A name in the exact form: the tests' names are UTF-8, where it is the name itself.
+    CallResult OpenExact(std::u16string_view exact, platform::OpenMode mode,
+                         platform::FileHandle& handle) override {
+        return OpenBy(exact, mode, handle, [&] { return real_.OpenExact(exact, mode, handle); });
+    }
+    CallResult ExactFullName(std::u16string_view name, std::u16string& exact) override {
+        return real_.ExactFullName(name, exact);
+    }
+    std::u16string NameText(std::u16string_view exact) override { return real_.NameText(exact); }
     void Close(platform::FileHandle handle) override {
         --openHandles;
         handles_.erase(handle);
         real_.Close(handle);
     }
+    CallResult GetIdentityAndTimes(platform::FileHandle handle, platform::FileIdentity& identity,
+                                   platform::ExactTime* c, platform::ExactTime* a,
+                                   platform::ExactTime* w) override {
+        ++getExactTimesCalls;
+        if (const std::optional<CallResult> fault = ReadFault(handle)) return *fault;
+        return real_.GetIdentityAndTimes(handle, identity, c, a, w);
+    }
+    bool CreationTimeSettable() override { return real_.CreationTimeSettable(); }
     CallResult GetTimes(platform::FileHandle handle, FileTime* c, FileTime* a, FileTime* w) override {
         if (getTimesError) return CallResult::Failure(*getTimesError);
         const CallResult r = real_.GetTimes(handle, c, a, w);
@@ -171,13 +180,7 @@ public:
     CallResult GetExactTimes(platform::FileHandle handle, platform::ExactTime* c,
                              platform::ExactTime* a, platform::ExactTime* w) override {
         ++getExactTimesCalls;
-        if (getTimesError) return CallResult::Failure(*getTimesError);
-        const HandleState& state = handles_[handle];
-        if (state.written) {
-            if (const auto fault = readBackFaults.find(state.name); fault != readBackFaults.end()) {
-                return CallResult::Failure(fault->second);
-            }
-        }
+        if (const std::optional<CallResult> fault = ReadFault(handle)) return *fault;
         return real_.GetExactTimes(handle, c, a, w);
     }
     CallResult SetTimes(platform::FileHandle handle, const FileTime* c, const FileTime* a,
@@ -185,6 +188,7 @@ public:
         ++setTimesCalls;
         if (setTimesError) return CallResult::Failure(*setTimesError);
         HandleState& state = handles_[handle];
+        calls.push_back("set " + Utf16ToUtf8(state.name));
         if (const auto fault = setTimesFaults.find(state.name); fault != setTimesFaults.end()) {
             return CallResult::Failure(fault->second);
         }
@@ -200,6 +204,7 @@ public:
                              const platform::ExactTime* a, const platform::ExactTime* w) override {
         ++setTimesCalls;
         if (setTimesError) return CallResult::Failure(*setTimesError);
+        calls.push_back("set " + Utf16ToUtf8(handles_[handle].name));
         if (const auto fault = setTimesFaults.find(handles_[handle].name); fault != setTimesFaults.end()) {
             return CallResult::Failure(fault->second);
         }
@@ -214,12 +219,17 @@ public:
         return real_.SetExactTimes(handle, c ? &kc : nullptr, a ? &ka : nullptr, w ? &kw : nullptr);
     }
     CallResult CreateNewFile(std::u16string_view name, platform::FileHandle& handle) override {
+        calls.push_back("create " + Utf16ToUtf8(name));
         return real_.CreateNewFile(name, handle);
     }
     CallResult AppendToFile(platform::FileHandle handle, std::string_view bytes) override {
+        calls.push_back("append " + std::string(bytes));
         return real_.AppendToFile(handle, bytes);
     }
-    CallResult FlushToDisk(platform::FileHandle handle) override { return real_.FlushToDisk(handle); }
+    CallResult FlushToDisk(platform::FileHandle handle) override {
+        calls.push_back("flush");
+        return real_.FlushToDisk(handle);
+    }
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
         if (passDepth == 0) ++conversionsOutsidePass;
         if (toLocalError) return CallResult::Failure(*toLocalError);
@@ -267,10 +277,14 @@ public:
     std::optional<FileTime> lastWriteOverride;
     // Runs before each open reaches the system, so a test can change the file under it.
     std::function<void(std::u16string_view, platform::OpenMode)> beforeOpen;
-    // Faults by the name the handle was opened with: of writing the times, and of reading
-    // them on a handle that has written them.
+    // Faults by the name the handle was opened with: of writing the times, of reading them
+    // on a handle that has not written them yet, and on one that has.
     std::map<std::u16string, platform::ErrorCode, std::less<>> setTimesFaults;
+    std::map<std::u16string, platform::ErrorCode, std::less<>> firstReadFaults;
     std::map<std::u16string, platform::ErrorCode, std::less<>> readBackFaults;
+    // The calls that change something, in their order: "open NAME", "set NAME",
+    // "create NAME", "append BYTES", "flush".
+    std::vector<std::string> calls;
     // What the file system keeps of a time written (a clamp, a rounding); all when empty.
     std::function<FileTime(FileTime)> keepOnly;
     int opens = 0;
@@ -286,6 +300,29 @@ private:
         std::u16string name;
         bool written = false;
     };
+    template <typename RealOpen>
+    CallResult OpenBy(std::u16string_view name, platform::OpenMode mode, platform::FileHandle& handle,
+                      RealOpen realOpen) {
+        ++opens;
+        if (openError) return CallResult::Failure(*openError);
+        if (beforeOpen) beforeOpen(name, mode);
+        if (mode != platform::OpenMode::ReadShared) calls.push_back("open " + Utf16ToUtf8(name));
+        const CallResult r = realOpen();
+        if (r) {
+            ++openHandles;
+            handles_[handle] = {std::u16string(name), false};
+        }
+        return r;
+    }
+    std::optional<CallResult> ReadFault(platform::FileHandle handle) {
+        if (getTimesError) return CallResult::Failure(*getTimesError);
+        const HandleState& state = handles_[handle];
+        const auto& faults = state.written ? readBackFaults : firstReadFaults;
+        if (const auto fault = faults.find(state.name); fault != faults.end()) {
+            return CallResult::Failure(fault->second);
+        }
+        return std::nullopt;
+    }
     platform::FileSystem& real_ = platform::SystemFileSystem();
     std::map<platform::FileHandle, HandleState> handles_;
 };

@@ -11,6 +11,7 @@
 #include "files/start_record.h"
 #include "files/system_error.h"
 #include "files_test_support.h"
+#include "memory_file_system.h"
 
 namespace kalvon {
 namespace {
@@ -221,16 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true, u"old"}),
     [](const ::testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
 
-// A read-back failure leaves the record with the value asked for, so that a restore takes
-// the file back only if it holds exactly that.
-TEST_F(StartFaults, AFailedReadBackRecordsTheValueAskedFor) {
+// A read-back failure leaves what was kept unknown, so that a restore takes the file back
+// only if it holds the value asked for or the file system's rounding of it.
+TEST_F(StartFaults, AFailedReadBackLeavesWhatWasKeptUnknown) {
     FaultableFileSystem files;
     files.readBackFaults[B()] = Code5;
     Start(files);
     ASSERT_EQ(record.entries.size(), 3u);
     const RecordedTime& t = record.entries[1].Time(Timestamp::LastWrite);
-    EXPECT_EQ(t.kept, t.asked);
+    EXPECT_FALSE(t.kept);
     EXPECT_EQ(t.asked, Redated());
+    EXPECT_TRUE(record.entries[0].KeptKnown());
 }
 
 // What is about to be replaced cannot be read: the file is not written, since its change
@@ -297,6 +299,114 @@ TEST_F(StartFaults, AClampedDateIsReportedAndTheOtherFilesGoOn) {
     EXPECT_EQ(rows.rows[1].oldText, LocalText(1901, 12, 13, 20, 45, 52));
 }
 
+// Each timestamp is read back, not the last-write time alone: one the file system did not
+// keep is reported with its own name.
+TEST_F(StartFaults, ATimestampNotKeptIsReportedByItsName) {
+    using Times = testing::MemoryFileSystem::Times;
+    struct Case {
+        Timestamp notKept;
+        const char16_t* words;
+    };
+    const Case cases[] = {{Timestamp::Creation, u" as the creation time"},
+                          {Timestamp::LastAccess, u" as the last access time"},
+                          {Timestamp::LastWrite, u" as the last write time"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.words));
+        testing::MemoryFileSystem files;
+        files.Add(u"/m/a.txt", Times{Anchor.lastWrite, Anchor.lastAccess, Anchor.lastWrite});
+        files.keep[static_cast<std::size_t>(c.notKept)] = [](platform::ExactTime t) {
+            return platform::ExactTime{t.ticks + 30 * 10000000, 0};
+        };
+        RecordingMessages shown;
+        StartRecord kept;
+        ApplyNewDates(FileList{u"/m/a.txt"}, rows, TimestampChoice{true, true, true}, shown, settings, kept, files);
+        EXPECT_EQ(shown.Texts(), std::vector<std::u16string>{Report(
+                                     u"Error setting time of ", u"/m/a.txt",
+                                     u"The date new text was asked for, but the file system kept 2023-01-15 10:00:30" +
+                                         std::u16string(c.words))});
+        ASSERT_EQ(kept.entries.size(), 1u);
+        for (const Timestamp t : Timestamps) {
+            const RecordedTime& time = kept.entries[0].Time(t);
+            EXPECT_EQ(time.kept->ticks - time.asked.ticks, t == c.notKept ? 30 * 10000000u : 0u);
+        }
+    }
+}
+
+// The record hears of every file before it changes, and how it ended after: a journal
+// that holds a file's line cannot miss its change.
+TEST_F(StartFaults, EveryFileIsRecordedAheadOfItsChangeAndClosedAfter) {
+    using Times = testing::MemoryFileSystem::Times;
+    testing::MemoryFileSystem files;
+    class Logging final : public StartRecordSink {
+    public:
+        explicit Logging(std::vector<std::string>& calls) : calls_(calls) {}
+        bool Ahead(const StartRecordEntry& e) override {
+            calls_.push_back("ahead " + Utf16ToUtf8(e.name) + (e.KeptKnown() ? " kept" : ""));
+            return true;
+        }
+        void Written(const StartRecordEntry& e) override {
+            calls_.push_back("written " + Utf16ToUtf8(e.name) + (e.KeptKnown() ? " kept" : ""));
+        }
+        void NotWritten(const StartRecordEntry& e) override { calls_.push_back("not written " + Utf16ToUtf8(e.name)); }
+
+    private:
+        std::vector<std::string>& calls_;
+    } logging(files.calls);
+    for (const char16_t* name : {u"/m/a", u"/m/b", u"/m/c"}) files.Add(name, Times{});
+    files.Add(u"/m/device", Times{}, testing::MemoryFileSystem::Kind::Device);
+    rows.rows.push_back(rows.rows[0]);
+    ApplyNewDates(FileList{u"/m/a", u"/m/device", u"/m/b", u"/m/c"}, rows, TimestampChoice{}, messages, settings,
+                  logging, files);
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"open /m/a", "ahead /m/a", "set /m/a", "written /m/a kept",
+                                                     "open /m/b", "ahead /m/b", "set /m/b", "written /m/b kept",
+                                                     "open /m/c", "ahead /m/c", "set /m/c", "written /m/c kept"}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{Report(u"Error opening ", u"/m/device",
+                                                                   SystemErrorText(platform::ErrorNotAFile))});
+}
+
+// --- The second half from what the first read back ----------------------------------------
+
+// Rows of files written show what each kept, read back on the handle that wrote it: no
+// second open. A file not written is read again, as RefreshOldDates reads it.
+TEST_F(StartFaults, ShowKeptDatesShowsWhatEachFileKeptWithoutOpeningItAgain) {
+    FaultableFileSystem files;
+    files.keepOnly = [](platform::FileTime t) { return t - 10000000; };  // a second down
+    files.setTimesFaults[B()] = Code5;
+    const std::vector<KeptLastWrite> kept =
+        ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
+    ASSERT_EQ(kept.size(), 2u);
+    const int opensOfTheWrite = files.opens;
+    ShowKeptDates(entries, rows, kept, messages, settings, files);
+    EXPECT_EQ(files.opens - opensOfTheWrite, 1) << "only the file not written is opened again";
+    EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 09:59:59");
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 09:59:59");
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{Report(u"Error setting time of ", B(), Code5Text)});
+    EXPECT_EQ(files.openHandles, 0);
+}
+
+// A file written twice (listed twice, or under a second name) holds what its last write
+// kept: every row that names it shows that, as reading it again would.
+TEST_F(StartFaults, ShowKeptDatesShowsTheLastWriteOfAFileWrittenTwice) {
+    fs::create_hard_link(testing::ToPath(C()), folder.Path() / "c-link.txt");
+    const FileList list{A(), C(), A(), folder.Name(u"c-link.txt"), B()};
+    rows.rows.clear();
+    for (int hour = 10; hour < 15; ++hour) {
+        rows.rows.push_back({0, u"old", LocalDate(2023, 1, 15, hour, 0, 0), u"new text"});
+    }
+    const std::vector<KeptLastWrite> kept = ApplyNewDates(list, rows, TimestampChoice{}, messages, settings, record);
+    VectorRows reread = rows;
+    ShowKeptDates(list, rows, kept, messages, settings);
+    RefreshOldDates(list, reread, messages, settings);
+    const std::vector<std::u16string> expected{u"2023-01-15 12:00:00", u"2023-01-15 13:00:00", u"2023-01-15 12:00:00",
+                                               u"2023-01-15 13:00:00", u"2023-01-15 14:00:00"};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(rows.rows[i].oldText, expected[i]) << i;
+        EXPECT_EQ(reread.rows[i].oldText, expected[i]) << i;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // --- The record --------------------------------------------------------------------------
 
 TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecision) {
@@ -306,6 +416,8 @@ TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecisi
     for (std::size_t i = 0; i < 3; ++i) {
         const StartRecordEntry& e = record.entries[i];
         EXPECT_EQ(e.name, entries[i]);
+        ASSERT_TRUE(e.identity);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(*record.entries[j].identity, *e.identity) << i << j;
         EXPECT_FALSE(e.Time(Timestamp::Creation).written);
         EXPECT_FALSE(e.Time(Timestamp::LastAccess).written);
         const RecordedTime& w = e.Time(Timestamp::LastWrite);
@@ -337,21 +449,23 @@ TEST_F(StartFaults, ReadingBeforeAndAfterTheWriteUsesTheWritingHandle) {
     EXPECT_EQ(files.setTimesCalls, 3);
 }
 
-// A record that cannot keep an entry stops the writing: a change it cannot hold could not
-// be taken back.
-TEST_F(StartFaults, ARecordThatRefusesAnEntryStopsTheWriting) {
+// A record that cannot keep an entry stops the writing before that file changes: a change
+// it cannot hold could not be taken back.
+TEST_F(StartFaults, ARecordThatRefusesAnEntryStopsTheWritingBeforeThatFile) {
     class RefusingSecond final : public StartRecordSink {
     public:
-        bool Add(const StartRecordEntry& entry) override {
+        bool Ahead(const StartRecordEntry& entry) override {
             names.push_back(entry.name);
             return names.size() < 2;
         }
+        void Written(const StartRecordEntry&) override {}
+        void NotWritten(const StartRecordEntry&) override {}
         std::vector<std::u16string> names;
     } refusing;
     ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, refusing);
     EXPECT_EQ(refusing.names, (std::vector<std::u16string>{A(), B()}));
     ExpectRedated(A());
-    ExpectRedated(B());
+    ExpectUntouched(B());
     ExpectUntouched(C());
 }
 

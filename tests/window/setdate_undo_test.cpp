@@ -171,6 +171,24 @@ TEST_F(WindowUndo, FilesChangedOrRemovedSinceStartAreLeftAloneAndNamedInOneRepor
     }
 }
 
+// Since Start, b.txt's name leads to another file that holds exactly what Start left in
+// b.txt: Ctrl+Z writes nothing to that file and names it; the others go back.
+TEST_F(WindowUndo, CtrlZLeavesAFileWhoseNameNowLeadsToAnotherOne) {
+    form.StartButton.Click();
+    const std::vector<platform::ExactTime> afterStart = Times();
+    const std::u16string other = w.folder.Write(u"other.txt", "other");
+    SetExact(other, afterStart[1]);
+    fs::remove(Path(u"b.txt"));
+    fs::rename(fs::path(other), Path(u"b.txt"));
+
+    CtrlZ();
+    EXPECT_EQ(Exact(w.folder.Name(u"b.txt")), afterStart[1]);
+    for (std::size_t i : {0u, 2u, 3u, 4u}) EXPECT_EQ(Exact(w.folder.Name(FiveFiles[i].name)), before[i]) << i;
+    ASSERT_EQ(w.services.messages.size(), 1u);
+    EXPECT_EQ(Lines(w.services.messages[0].text),
+              (std::vector<std::u16string>{std::u16string(NotRestoredHeading), w.folder.Name(u"b.txt")}));
+}
+
 TEST(WindowUndoManyFiles, TwentyNamesAreShownAndTheRestCounted) {
     std::vector<testing::DatedFile> files;
     std::vector<std::u16string> list;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,23 +111,32 @@ public:
     CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) override {
         std::string& native = nameBuffer_;
         if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
-        // No share modes exist here. O_NONBLOCK keeps a FIFO in the list from hanging the
-        // program; only times are read and written, never data.
-        int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
-        const int fd = ::open(native.c_str(), flags);
-        if (fd < 0) return LastError();
-        // Windows cannot open a directory as a file; a directory opens for reading here,
-        // so refuse it the same way. An open for writing refuses it by itself (EISDIR).
-        if (mode == OpenMode::ReadShared) {
-            struct stat st{};
-            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-                ::close(fd);
-                return CallResult::Failure(EISDIR);
-            }
+        return OpenBytes(native, mode, handle);
+    }
+
+    CallResult OpenExact(std::u16string_view exact, OpenMode mode, FileHandle& handle) override {
+        std::string& native = nameBuffer_;
+        if (!EncodeUtf8Escaped(exact, native)) return CallResult::Failure(ErrorNameNotEncodable);
+        return OpenBytes(native, mode, handle);
+    }
+
+    // The bytes of the name in the pass's character set, after the current directory of
+    // the pass where it is relative: one getcwd per pass, not one per file.
+    CallResult ExactFullName(std::u16string_view name, std::u16string& exact) override {
+        std::string& native = nameBuffer_;
+        if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
+        if (native.empty() || native.front() != '/') {
+            if (const CallResult r = TakeDirectory(); !r) return r;
+            native.insert(0, directory_);
         }
-        handle = fd;
+        exact = DecodeUtf8Escaped(native);
         return CallResult::Success();
+    }
+
+    std::u16string NameText(std::u16string_view exact) override {
+        std::string bytes;
+        if (!EncodeUtf8Escaped(exact, bytes)) return std::u16string(exact);
+        return DecodeNameBytes(bytes, Charset());
     }
 
     // One stat of the name gives what the open, its directory check and fstat give: the
@@ -165,6 +175,17 @@ public:
 
     CallResult GetExactTimes(FileHandle handle, ExactTime* creation, ExactTime* lastAccess,
                              ExactTime* lastWrite) override {
+        return ReadHandle(handle, nullptr, creation, lastAccess, lastWrite);
+    }
+
+    // One fstat (statx where the creation time is asked for) gives the times and the identity.
+    CallResult GetIdentityAndTimes(FileHandle handle, FileIdentity& identity, ExactTime* creation,
+                                   ExactTime* lastAccess, ExactTime* lastWrite) override {
+        return ReadHandle(handle, &identity, creation, lastAccess, lastWrite);
+    }
+
+    CallResult ReadHandle(FileHandle handle, FileIdentity* identity, ExactTime* creation,
+                          ExactTime* lastAccess, ExactTime* lastWrite) {
         const int fd = static_cast<int>(handle);
         timespec access{};
         timespec write{};
@@ -182,6 +203,10 @@ public:
             if (!ToExactTime(birth, *creation)) return CallResult::Failure(EOVERFLOW);
             access = {static_cast<time_t>(sx.stx_atime.tv_sec), static_cast<long>(sx.stx_atime.tv_nsec)};
             write = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
+            if (identity != nullptr) {
+                *identity = {static_cast<std::uint64_t>(::makedev(sx.stx_dev_major, sx.stx_dev_minor)),
+                             static_cast<std::uint64_t>(sx.stx_ino)};
+            }
 #else
             return CallResult::Failure(ErrorCreationTimeUnavailable);
 #endif
@@ -190,6 +215,9 @@ public:
             if (::fstat(fd, &st) != 0) return LastError();
             access = st.st_atim;
             write = st.st_mtim;
+            if (identity != nullptr) {
+                *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+            }
         }
         if (lastAccess != nullptr && !ToExactTime(access, *lastAccess)) return CallResult::Failure(EOVERFLOW);
         if (lastWrite != nullptr && !ToExactTime(write, *lastWrite)) return CallResult::Failure(EOVERFLOW);
@@ -276,6 +304,7 @@ public:
         if (passDepth_++ == 0) {
             ::tzset();
             charset_ = LocaleCharset();
+            directoryTaken_ = false;
         }
     }
     void EndPass() override {
@@ -326,6 +355,50 @@ public:
     }
 
 private:
+    // Only a file is opened for writing: a device may act on being opened (a tape rewinds
+    // when closed) and a pipe may have a reader waiting, so their kind is asked first.
+    CallResult OpenBytes(const std::string& native, OpenMode mode, FileHandle& handle) {
+        // The system would take the name only up to a NUL inside it: another file.
+        if (native.find('\0') != std::string::npos) return CallResult::Failure(EINVAL);
+        if (mode != OpenMode::ReadShared) {
+            struct stat st{};
+            if (::stat(native.c_str(), &st) != 0) return LastError();
+            if (S_ISDIR(st.st_mode)) return CallResult::Failure(EISDIR);
+            if (!S_ISREG(st.st_mode)) return CallResult::Failure(ErrorNotAFile);
+        }
+        // No share modes exist here. O_NONBLOCK keeps a FIFO from hanging the program;
+        // only times are read and written, never data.
+        int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
+        const int fd = ::open(native.c_str(), flags);
+        if (fd < 0) return LastError();
+        // Windows cannot open a directory as a file; a directory opens for reading here,
+        // so refuse it the same way.
+        if (mode == OpenMode::ReadShared) {
+            struct stat st{};
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                ::close(fd);
+                return CallResult::Failure(EISDIR);
+            }
+        }
+        handle = fd;
+        return CallResult::Success();
+    }
+
+    // The current directory with a "/" at its end, taken once per pass.
+    CallResult TakeDirectory() {
+        if (passDepth_ > 0 && directoryTaken_) return CallResult::Success();
+        directory_.assign(PATH_MAX, '\0');
+        while (::getcwd(directory_.data(), directory_.size()) == nullptr) {
+            if (errno != ERANGE) return LastError();
+            directory_.resize(directory_.size() * 2);
+        }
+        directory_.resize(std::strlen(directory_.c_str()));
+        if (directory_.empty() || directory_.back() != '/') directory_ += '/';
+        directoryTaken_ = passDepth_ > 0;
+        return CallResult::Success();
+    }
+
     // Outside a pass every conversion sees the zone as TZ gives it now.
     void TakeZoneOutsidePass() const {
         if (passDepth_ == 0) ::tzset();
@@ -337,6 +410,8 @@ private:
     }
     int passDepth_ = 0;
     std::string charset_;
+    std::string directory_;
+    bool directoryTaken_ = false;
     // The bytes of the name in hand, one buffer for all, so a name costs no allocation.
     std::string nameBuffer_;
 };
@@ -422,6 +497,8 @@ std::u16string ErrorMessage(ErrorCode code) {
             return u"The creation time of a file cannot be set on this system";
         case ErrorCreationTimeUnavailable:
             return u"The file system does not report the creation time of this file";
+        case ErrorNotAFile:
+            return u"It is a pipe, socket or device, not a file";
         case ErrorNameNotEncodable:
             return u"The name holds a character that the locale's character set (" +
                    Utf8ToUtf16(LocaleCharset()) + u") cannot encode";

@@ -54,7 +54,31 @@ public:
         const HANDLE h = ::CreateFileW(Wide(name).c_str(), access, share, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return LastError();
+        // A name can lead to a device (CON, NUL, COM1, \\.\Tape0) or a pipe; no times are
+        // written through such a handle.
+        if (mode != OpenMode::ReadShared && ::GetFileType(h) != FILE_TYPE_DISK) {
+            ::CloseHandle(h);
+            return CallResult::Failure(ErrorNotAFile);
+        }
         handle = reinterpret_cast<FileHandle>(h);
+        return CallResult::Success();
+    }
+
+    CallResult ExactFullName(std::u16string_view name, std::u16string& exact) override {
+        exact = FullPathName(name);
+        return CallResult::Success();
+    }
+
+    // One call gives the identity and all three times.
+    CallResult GetIdentityAndTimes(FileHandle handle, FileIdentity& identity, ExactTime* creation,
+                                   ExactTime* lastAccess, ExactTime* lastWrite) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(ToHandle(handle), &info)) return LastError();
+        identity = {info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+        if (creation) *creation = {FromFiletime(info.ftCreationTime), 0};
+        if (lastAccess) *lastAccess = {FromFiletime(info.ftLastAccessTime), 0};
+        if (lastWrite) *lastWrite = {FromFiletime(info.ftLastWriteTime), 0};
         return CallResult::Success();
     }
 
@@ -260,6 +284,7 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 }
 
 std::u16string ErrorMessage(ErrorCode code) {
+    if (code == ErrorNotAFile) return u"It is a pipe, socket or device, not a file";
     wchar_t* text = nullptr;
     const DWORD n = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
