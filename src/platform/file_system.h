@@ -238,7 +238,8 @@ public:
     // A pass over the list takes the local zone once: between BeginPass and its EndPass,
     // FileTimeToLocal and LocalToFileTime use, on Windows, the offset in force at the
     // outermost BeginPass, and on POSIX the zone rules (and the locale's character set for
-    // names) read there. Passes nest. A system whose conversions are cheap ignores them.
+    // names, and the current directory FullPathName puts in front) read there. Passes nest.
+    // A system whose conversions are cheap ignores them.
     virtual void BeginPass() {}
     virtual void EndPass() {}
 };

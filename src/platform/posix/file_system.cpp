@@ -13,6 +13,7 @@
 #include <ctime>
 #include <cwctype>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "platform/civil_days.h"
@@ -305,6 +306,7 @@ public:
             ::tzset();
             charset_ = LocaleCharset();
             directoryTaken_ = false;
+            passDirectory_.reset();
         }
     }
     void EndPass() override {
@@ -352,6 +354,14 @@ public:
         struct stat st{};
         if (::lstat(native.c_str(), &st) != 0) return false;
         return ToFileTime(st.st_mtim, lastWrite);
+    }
+
+    // The current directory for names made absolute within a pass, asked of the system once
+    // per pass (nothing in a pass changes it); outside a pass, asked each time.
+    std::u16string DirectoryOfPass() {
+        if (passDepth_ == 0) return CurrentDirectory();
+        if (!passDirectory_) passDirectory_ = CurrentDirectory();
+        return *passDirectory_;
     }
 
 private:
@@ -412,9 +422,15 @@ private:
     std::string charset_;
     std::string directory_;
     bool directoryTaken_ = false;
+    std::optional<std::u16string> passDirectory_;
     // The bytes of the name in hand, one buffer for all, so a name costs no allocation.
     std::string nameBuffer_;
 };
+
+PosixFileSystem& ThePosixFileSystem() {
+    static PosixFileSystem system;
+    return system;
+}
 
 // The C.UTF-8 locale for case mapping of the whole Unicode range, made once.
 locale_t CaseLocale() {
@@ -463,7 +479,7 @@ std::u16string CurrentDirectory() {
 
 std::u16string FullPathName(std::u16string_view name) {
     if (!name.empty() && name.front() == u'/') return std::u16string(name);
-    std::u16string base = CurrentDirectory();
+    std::u16string base = ThePosixFileSystem().DirectoryOfPass();
     // A current directory that is gone has no full path to give.
     if (base.empty()) return std::u16string(name);
     if (base.back() != u'/') base += u'/';
@@ -535,9 +551,6 @@ std::u16string LowerCaseName(std::u16string_view name) {
 
 bool CanSetCreationTime() { return false; }
 
-FileSystem& SystemFileSystem() {
-    static PosixFileSystem system;
-    return system;
-}
+FileSystem& SystemFileSystem() { return ThePosixFileSystem(); }
 
 }  // namespace kalvon::platform

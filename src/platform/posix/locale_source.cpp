@@ -37,9 +37,12 @@ std::u16string Decode(const char* text, const char* charset) {
     char* in = const_cast<char*>(text);
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
-    const std::size_t done = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    // The flush gives out what a set holds back to join with what follows (the last
+    // letter of a CP1255 or CP1258 text).
+    bool done = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    done = done && ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
     ::iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1)) return Utf8ToUtf16(text);
+    if (!done) return Utf8ToUtf16(text);
     out.resize(out.size() - outLeft);
     return Utf8ToUtf16(out);
 }

@@ -8,9 +8,12 @@
 namespace kalvon::platform {
 
 // File names on POSIX are bytes, in whatever character set the locale has. These turn them
-// into the program's UTF-16 texts and back without loss: a byte that does not decode in
-// `charset` becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF), and encoding with the
-// same character set turns it into that byte again, so decode then encode is the identity.
+// into the program's UTF-16 texts and back without loss: bytes are a character only where
+// that character, encoded alone in `charset`, gives exactly these bytes; every other byte
+// becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF; in a set iconv converts, also a
+// byte below 0x80 that is no character there), and encoding with the same character set
+// turns it into that byte again. So decode then encode is the identity for every byte
+// string in every set, and two names never decode to one text.
 std::u16string DecodeNameBytes(std::string_view bytes, std::string_view charset);
 
 // False, with `bytes` untouched, when no bytes in `charset` decode to `name`: a character the
@@ -19,7 +22,8 @@ std::u16string DecodeNameBytes(std::string_view bytes, std::string_view charset)
 bool EncodeNameBytes(std::u16string_view name, std::string_view charset, std::string& bytes);
 
 // The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), as nl_langinfo
-// names it, read without touching the process's own locale.
+// names it, read without touching the process's own locale; read again only when those
+// variables (or LOCPATH) change.
 std::string LocaleCharset();
 
 // A name or argument from the system, decoded in the locale's character set.
