@@ -203,11 +203,10 @@ public:
     virtual CallResult FlushToDisk(FileHandle handle) = 0;
 
     // Conversions between UTC and local file times, and between file times and the
-    // calendar. Windows shifts every date by the offset in force now, whatever offset was in
-    // force at the date itself (FileTimeToLocalFileTime). POSIX uses the zone's rules for
-    // each date, as localtime_r and mktime do and ls shows: a local time inside a
-    // spring-forward gap is the instant the clock shows as far after the gap, one that
-    // occurs twice is its first occurrence.
+    // calendar. Both systems use the zone's rules for each date, as Explorer and ls show
+    // file times (Windows: the dynamic zone where the system has it; POSIX: localtime_r): a
+    // local time inside a spring-forward gap is the instant the clock shows as far after the
+    // gap, one that occurs twice is its first occurrence.
     virtual CallResult FileTimeToLocal(FileTime utc, FileTime& local) = 0;
     virtual CallResult LocalToFileTime(FileTime local, FileTime& utc) = 0;
     virtual CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) = 0;
@@ -236,10 +235,10 @@ public:
     }
 
     // A pass over the list takes the local zone once: between BeginPass and its EndPass,
-    // FileTimeToLocal and LocalToFileTime use, on Windows, the offset in force at the
-    // outermost BeginPass, and on POSIX the zone rules (and the locale's character set for
-    // names, and the current directory FullPathName puts in front) read there. Passes nest.
-    // A system whose conversions are cheap ignores them.
+    // FileTimeToLocal and LocalToFileTime use the zone's rules read at the outermost
+    // BeginPass (and on POSIX the locale's character set for names, and the current
+    // directory FullPathName puts in front, read there). Passes nest. A system whose
+    // conversions are cheap ignores them.
     virtual void BeginPass() {}
     virtual void EndPass() {}
 };

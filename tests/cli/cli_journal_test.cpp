@@ -29,6 +29,7 @@ namespace kalvon::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Anchor;
 using testing::ExactFileTimes;
 using testing::ReadExactTimesByName;
 using testing::SetExactTimesByName;
@@ -52,11 +53,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// Each file's own times, with nanoseconds where the system keeps them.
-ExactFileTimes Anchor(std::int64_t i) {
-    return {{UnixTicks(1600000000 + i, 1234567), 89}, {UnixTicks(1500000000 + i, 7654321), 3}};
 }
 
 class Journal : public ::testing::Test {
@@ -116,11 +112,9 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
     EXPECT_EQ(undo.err, "");
     EXPECT_EQ(Times(), before_);
     EXPECT_EQ(Lines(undo.out).size(), 4u);
-    // a.txt's own date is 2017-07-14 02:40:00 UTC; it shows in local time.
-    char hour[16];
-    std::snprintf(hour, sizeof hour, "%02d", static_cast<int>(2 + offset_.Ticks() / clitest::TicksPerSecond / 3600));
-    EXPECT_EQ(Lines(undo.out).at(1),
-              escaped + "\t01.07.2017 " + hour + ":40:00\t14.07.2017 " + hour + ":40:00");
+    // a.txt's own date is 2017-07-14 02:40:00 UTC; it shows in local time, two hours east
+    // (Europe/Berlin's summer on Windows).
+    EXPECT_EQ(Lines(undo.out).at(1), escaped + "\t01.07.2017 04:40:00\t14.07.2017 04:40:00");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(testing::ReadBytes(testing::ToPath(files_[i])), "data");
 }
 

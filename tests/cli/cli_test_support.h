@@ -16,6 +16,7 @@
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
 #include "platform/utf.h"
+#include "support/local_zone.h"
 #include "support/locale_formats_guard.h"
 #include "support/temp_folder.h"
 
@@ -80,21 +81,12 @@ inline void SetTimes(const fs::path& p, std::int64_t access, std::int64_t write)
     ::CloseHandle(h);
 }
 
-// Wine and Windows take the host's zone; the tests ask for its bias at the start.
+// Windows takes the zone the program starts in; the Windows tests run in Europe/Berlin
+// (see support/local_zone.h), one hour east of UTC at the winter dates these tests use.
 class FixedLocalOffset {
 public:
-    FixedLocalOffset() {
-        TIME_ZONE_INFORMATION zone{};
-        const DWORD which = ::GetTimeZoneInformation(&zone);
-        LONG bias = zone.Bias;
-        if (which == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
-        if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
-        ticks_ = -static_cast<std::int64_t>(bias) * 60 * TicksPerSecond;
-    }
-    std::int64_t Ticks() const { return ticks_; }
-
-private:
-    std::int64_t ticks_ = 0;
+    FixedLocalOffset() { testing::ExpectBerlinZone(); }
+    std::int64_t Ticks() const { return testing::BerlinWinterOffset * TicksPerSecond; }
 };
 #else
 inline std::int64_t Ticks(const timespec& t) {

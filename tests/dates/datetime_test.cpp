@@ -12,6 +12,7 @@
 #include "dates/format_settings.h"
 #include "dates/dates_test_support.h"
 #include "platform/utf.h"
+#include "support/local_zone.h"
 
 namespace kalvon {
 namespace {
@@ -336,14 +337,21 @@ TEST(SystemTimeConversion, YearAbove9999FailsAndLeavesTheOutput) {
     EXPECT_EQ(out, 77.0);
 }
 
+// The local clock, worked out apart from the call the code makes: UTC moved by the offset
+// of a zone that is not UTC (Asia/Kolkata, five and a half hours east all year, on POSIX;
+// Europe/Berlin, where the Windows tests run).
 TEST(CurrentDateTime, IsTheLocalWallClockOnTheMillisecondGrid) {
+#ifndef _WIN32
+    const testing::ScopedTimeZone zone("Asia/Kolkata");
+#endif
     const std::time_t before = std::time(nullptr);
     const TDateTime now = CurrentDateTime();
+    const std::time_t shifted = before + static_cast<std::time_t>(testing::OffsetNow());
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &before);
+    gmtime_s(&local, &shifted);
 #else
-    localtime_r(&before, &local);
+    gmtime_r(&shifted, &local);
 #endif
     const TDateTime expected = At(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                   local.tm_hour, local.tm_min, local.tm_sec);

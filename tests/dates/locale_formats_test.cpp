@@ -8,6 +8,7 @@
 
 #include "dates/date_text.h"
 #include "platform/utf.h"
+#include "support/scoped_environment.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -307,32 +308,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Loading the system's locale --------------------------------------------------------
 
-#ifndef _WIN32
-// Sets LC_ALL for a scope, as a user's environment would, and puts it back after.
-class ScopedLcAll {
-public:
-    explicit ScopedLcAll(const char* name) {
-        const char* previous = std::getenv("LC_ALL");
-        hadValue_ = previous != nullptr;
-        if (hadValue_) saved_ = previous;
-        ::setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLcAll() {
-        if (hadValue_) {
-            ::setenv("LC_ALL", saved_.c_str(), 1);
-        } else {
-            ::unsetenv("LC_ALL");
-        }
-    }
-    ScopedLcAll(const ScopedLcAll&) = delete;
-    ScopedLcAll& operator=(const ScopedLcAll&) = delete;
-
-private:
-    bool hadValue_ = false;
-    std::string saved_;
-};
-#endif
-
 // Keeps the global records as they were around tests that load the locale.
 class LoadingTheLocale : public ::testing::Test {
 protected:
@@ -359,7 +334,7 @@ protected:
         const locale_t probe = ::newlocale(LC_ALL_MASK, posixName, static_cast<locale_t>(nullptr));
         if (probe == static_cast<locale_t>(nullptr)) return false;
         ::freelocale(probe);
-        const ScopedLcAll environment(posixName);
+        const testing::ScopedLocaleEnvironment environment(posixName);
         LoadLocaleFormats();
         return true;
 #endif
@@ -377,7 +352,7 @@ private:
 };
 
 TEST_F(LoadingTheLocale, EnglishUnitedStates) {
-    if (!Load("en_US.UTF-8", 0x0409)) GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    ASSERT_TRUE(Load("en_US.UTF-8", 0x0409)) << "en_US.UTF-8 is not installed (bash scripts/setup.sh makes it)";
 #ifdef _WIN32
     EXPECT_EQ(Preview(), "12/4/2016 09:05:03");
     EXPECT_EQ(Utf8(LocaleFormats.LongTimeFormat), "h:mm:ss AMPM");
@@ -405,7 +380,7 @@ TEST_F(LoadingTheLocale, EnglishUnitedStates) {
 }
 
 TEST_F(LoadingTheLocale, German) {
-    if (!Load("de_DE.UTF-8", 0x0407)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    ASSERT_TRUE(Load("de_DE.UTF-8", 0x0407)) << "de_DE.UTF-8 is not installed (bash scripts/setup.sh makes it)";
 #ifdef _WIN32
     EXPECT_EQ(Preview(), "4.12.2016 09:05:03");  // Wine's d.M.yyyy
 #else
@@ -434,7 +409,7 @@ TEST_F(LoadingTheLocale, CLocale) {
 
 TEST_F(LoadingTheLocale, ALocaleThatIsNotInstalledReadsAsC) {
     {
-        const ScopedLcAll environment("xx_NOWHERE.UTF-8");
+        const testing::ScopedLocaleEnvironment environment("xx_NOWHERE.UTF-8");
         LoadLocaleFormats();
     }
     EXPECT_EQ(Utf8(LocaleFormats.ShortDateFormat), "MM/dd/yy");

@@ -52,24 +52,9 @@ constexpr std::uint64_t AccessAnchor = UnixTicks(1600000000, 1234567);  // 2020-
 constexpr std::uint64_t WriteAnchor = UnixTicks(1500000000, 7654321);   // 2017-07-14 02:40:00.7654321 UTC
 constexpr std::int64_t TicksPerSecond = 10000000;
 
-// The local clock's offset from UTC in force now, in seconds, known without the code under
-// test: pinned by TZ on POSIX (the fixture's "XST-3"), read from the zone record on Windows.
-std::int64_t OffsetNow() {
-#ifdef _WIN32
-    TIME_ZONE_INFORMATION zone{};
-    const DWORD kind = ::GetTimeZoneInformation(&zone);
-    LONG bias = zone.Bias;
-    if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
-    if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
-    return -static_cast<std::int64_t>(bias) * 60;
-#else
-    return 3 * 3600;
-#endif
-}
-
-// A UTC file time from a local wall-clock reading taken as if it were UTC, by the offset now.
+// A UTC file time from a local wall-clock reading in winter taken as if it were UTC.
 std::uint64_t UtcOf(std::int64_t localAsUnixSeconds) {
-    return UnixTicks(localAsUnixSeconds - OffsetNow());
+    return UnixTicks(localAsUnixSeconds - testing::TestZoneOffset(testing::Season::Winter));
 }
 
 // The date texts the rows get: ISO order, 24-hour clock.
@@ -84,7 +69,7 @@ DateTimeParts Parts(TDateTime value) { return SplitDateTime(value); }
 
 // WriteAnchor as the local date-time that the readers give: milliseconds kept.
 TDateTime WriteAnchorLocal() {
-    return AddSeconds(LocalDate(2017, 7, 14, 2, 40, 0, 765), OffsetNow());
+    return AddSeconds(LocalDate(2017, 7, 14, 2, 40, 0, 765), testing::TestZoneOffset(testing::Season::Summer));
 }
 
 class FileDatesTest : public ::testing::Test {
@@ -219,9 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Start: ApplyNewDates, then RefreshOldDates ---------------------------------------------
 
-// Windows moves both dates by the offset in force now; POSIX by the rules of each date.
+// Each date moves by the rules in force at that date, one hour in winter and two in summer.
 TEST_F(FileDatesTest, StartRedatesWinterAndSummerAndRereadsThemUnchanged) {
-#ifndef _WIN32
+#ifdef _WIN32
+    testing::ExpectBerlinZone();
+#else
     // Central European rules, written out so that no time-zone database is needed.
     testing::ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
 #endif
@@ -242,13 +229,8 @@ TEST_F(FileDatesTest, StartRedatesWinterAndSummerAndRereadsThemUnchanged) {
     };
     const std::int64_t winterOffset = offsetOf(1673776800, winterAfter.lastWrite);  // 2023-01-15 10:00
     const std::int64_t summerOffset = offsetOf(1689415200, summerAfter.lastWrite);  // 2023-07-15 10:00
-#ifdef _WIN32
-    EXPECT_EQ(winterOffset, summerOffset);
-    EXPECT_EQ(winterOffset, OffsetNow() * TicksPerSecond);
-#else
     EXPECT_EQ(winterOffset, 3600 * TicksPerSecond);
     EXPECT_EQ(summerOffset, 7200 * TicksPerSecond);
-#endif
     // The timestamps not chosen, the content and the size stay as they were.
     EXPECT_EQ(winterAfter.lastAccess, winterBefore.lastAccess);
     EXPECT_EQ(winterAfter.creation, winterBefore.creation);
@@ -317,10 +299,8 @@ TEST_F(FileDatesTest, StartReportsDatesOutsideTheWritableYearsAndGoesOn) {
         {-1.0e12, u"far back"},
         {std::numeric_limits<double>::quiet_NaN(), u"not a date"},
     };
-#ifndef _WIN32
-    // Local midnight of 1601-01-01 lies before 1601 in UTC three hours east of Greenwich.
+    // Local midnight of 1601-01-01 lies before 1601 in UTC east of Greenwich.
     unwritable.push_back({LocalDate(1601, 1, 1, 0, 0, 0), u"1601-01-01 00:00:00"});
-#endif
     const std::u16string good = AddFile(u"good.txt", LocalDate(2023, 1, 15, 10, 0, 0));
     std::vector<std::u16string> bad;
     for (std::size_t i = 0; i < unwritable.size(); ++i) {
@@ -478,16 +458,17 @@ TEST_F(FileDatesTest, AReadOnlyFileIsReportedTwiceAndLeftUnchanged) {
     const std::u16string last = AddFile(u"last.txt", date);
     const std::wstring wide(readOnly.begin(), readOnly.end());
     ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Windows refuses to open it for writing. Wine run by root opens it (root may write any
+    // file): there the seam refuses it as Windows does, so the rest runs either way.
+    FaultableFileSystem files;
     const HANDLE probe = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
-        ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-        GTEST_SKIP() << "this system (Wine run by root) opens a read-only file for writing; run the "
-                        "tests as an unprivileged user to cover this case";
+        files.writeOpenFaults[readOnly] = ERROR_ACCESS_DENIED;
     }
     const auto before = ReadTimesByName(readOnly);
-    Start(TimestampChoice{});
+    Start(TimestampChoice{}, files);
     ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(messages.Texts(), (std::vector<std::u16string>{Report(u"Error opening ", readOnly, ReadOnlyText),
                                                              Report(u"Error opening ", readOnly, ReadOnlyText)}));

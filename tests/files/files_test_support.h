@@ -26,6 +26,9 @@
 #include "files/user_messages.h"
 #include "platform/file_system.h"
 #include "platform/utf.h"
+#include "support/file_times.h"
+#include "support/local_zone.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #ifdef _WIN32
@@ -39,52 +42,6 @@
 namespace kalvon::testing {
 
 namespace fs = std::filesystem;
-
-#ifndef _WIN32
-// Sets the TZ variable for a scope, so the offset in force now is a known one.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
-
-// Sets LC_ALL for a scope, so the locale's character set is a known one.
-class ScopedLocaleEnvironment {
-public:
-    explicit ScopedLocaleEnvironment(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        ::setenv("LC_ALL", value, 1);
-    }
-    ~ScopedLocaleEnvironment() {
-        if (old_) {
-            ::setenv("LC_ALL", old_->c_str(), 1);
-        } else {
-            ::unsetenv("LC_ALL");
-        }
-    }
-    ScopedLocaleEnvironment(const ScopedLocaleEnvironment&) = delete;
-    ScopedLocaleEnvironment& operator=(const ScopedLocaleEnvironment&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
-#endif
 
 struct ShownMessage {
     std::u16string text;
@@ -285,6 +242,8 @@ public:
     // The calls that change something, in their order: "open NAME", "set NAME",
     // "create NAME", "append BYTES", "flush".
     std::vector<std::string> calls;
+    // Faults of opening for writing, by name, as a system refuses a read-only file.
+    std::map<std::u16string, platform::ErrorCode, std::less<>> writeOpenFaults;
     // What the file system keeps of a time written (a clamp, a rounding); all when empty.
     std::function<FileTime(FileTime)> keepOnly;
     int opens = 0;
@@ -305,6 +264,11 @@ private:
                       RealOpen realOpen) {
         ++opens;
         if (openError) return CallResult::Failure(*openError);
+        if (mode != platform::OpenMode::ReadShared) {
+            if (const auto fault = writeOpenFaults.find(name); fault != writeOpenFaults.end()) {
+                return CallResult::Failure(fault->second);
+            }
+        }
         if (beforeOpen) beforeOpen(name, mode);
         if (mode != platform::OpenMode::ReadShared) calls.push_back("open " + Utf16ToUtf8(name));
         const CallResult r = realOpen();
@@ -336,8 +300,6 @@ struct IndependentTimes {
     std::uint64_t lastWrite = 0;
     friend bool operator==(const IndependentTimes&, const IndependentTimes&) = default;
 };
-
-inline constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
 
 #ifdef _WIN32
 // Wine keeps no creation time of its own on a POSIX file system and reports another time
@@ -373,12 +335,6 @@ inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std
 }
 
 // The last-access and last-write times at full precision, read and set by name.
-struct ExactFileTimes {
-    platform::ExactTime lastAccess;
-    platform::ExactTime lastWrite;
-    friend bool operator==(const ExactFileTimes&, const ExactFileTimes&) = default;
-};
-
 inline ExactFileTimes ReadExactTimesByName(const std::u16string& name) {
     const IndependentTimes t = ReadTimesByName(name);
     return {{t.lastAccess, 0}, {t.lastWrite, 0}};
@@ -418,18 +374,12 @@ inline void SetTimesByName(const std::u16string& name, std::uint64_t access, std
     ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(name).c_str(), times, 0), 0);
 }
 
-// The last-access and last-write times at full precision (nanoseconds here), read and set
-// by name.
-struct ExactFileTimes {
-    platform::ExactTime lastAccess;
-    platform::ExactTime lastWrite;
-    friend bool operator==(const ExactFileTimes&, const ExactFileTimes&) = default;
-};
-
 inline platform::ExactTime Exact(const timespec& t) {
     return {Ticks(t), static_cast<std::uint32_t>(t.tv_nsec % 100)};
 }
 
+// The last-access and last-write times at full precision (nanoseconds here), read and set
+// by name.
 inline ExactFileTimes ReadExactTimesByName(const std::u16string& name) {
     struct stat st{};
     EXPECT_EQ(::stat(Utf16ToUtf8(name).c_str(), &st), 0);
@@ -447,9 +397,18 @@ inline void SetExactTimesByName(const std::u16string& name, const ExactFileTimes
 }
 #endif
 
-// Anchors: UTC instants as 100-ns counts since 1601, from their Unix seconds.
-inline constexpr std::uint64_t UnixTicks(std::int64_t seconds, std::uint32_t ticks = 0) {
-    return static_cast<std::uint64_t>(seconds) * 10000000ULL + TicksFrom1601To1970 + ticks;
+// The local clock of the files tests, in seconds east of UTC, at a date in winter or in
+// summer: their fixtures pin "XST-3" on POSIX, three hours east all year; Windows runs in
+// Europe/Berlin (see support/local_zone.h), one hour east in winter and two in summer.
+enum class Season { Winter, Summer };
+inline std::int64_t TestZoneOffset(Season season) {
+#ifdef _WIN32
+    ExpectBerlinZone();
+    return season == Season::Summer ? BerlinSummerOffset : BerlinWinterOffset;
+#else
+    (void)season;
+    return 3 * 3600;
+#endif
 }
 
 inline TDateTime LocalDate(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {

@@ -15,6 +15,8 @@
 namespace kalvon {
 namespace {
 
+using testing::Anchor;
+using testing::AsKept;
 using testing::ExactFileTimes;
 using testing::FaultableFileSystem;
 using testing::LocalDate;
@@ -26,17 +28,6 @@ using testing::TempFolder;
 using testing::UnixTicks;
 using testing::VectorRows;
 namespace fs = testing::fs;
-
-// Distinct times per file, with nanoseconds where the system keeps them.
-ExactFileTimes Anchor(std::size_t i) {
-    return {{UnixTicks(1600000000 + static_cast<std::int64_t>(i), 1234567), 89},
-            {UnixTicks(1500000000 + static_cast<std::int64_t>(i), 7654321), 3}};
-}
-#ifdef _WIN32
-ExactFileTimes AsKept(ExactFileTimes t) { return {{t.lastAccess.ticks, 0}, {t.lastWrite.ticks, 0}}; }
-#else
-ExactFileTimes AsKept(ExactFileTimes t) { return t; }
-#endif
 
 class Restore : public ::testing::Test {
 protected:

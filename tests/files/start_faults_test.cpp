@@ -16,6 +16,8 @@
 namespace kalvon {
 namespace {
 
+using testing::Anchor;
+using testing::AsKept;
 using testing::ExactFileTimes;
 using testing::FakeRow;
 using testing::FaultableFileSystem;
@@ -39,35 +41,13 @@ const std::u16string DirectoryText = u"Is a directory";
 constexpr platform::ErrorCode Code5 = 5;
 const std::u16string Code5Text = SystemErrorText(Code5);
 
-// Times every file starts with; the write times carry nanoseconds where the system keeps them.
-const ExactFileTimes Anchor{{UnixTicks(1600000000, 1234567), 89}, {UnixTicks(1500000000, 7654321), 3}};
-#ifdef _WIN32
-const ExactFileTimes AnchorAsKept{{Anchor.lastAccess.ticks, 0}, {Anchor.lastWrite.ticks, 0}};
-#else
-const ExactFileTimes AnchorAsKept = Anchor;
-#endif
-
-// The local clock's offset now, in seconds: pinned by TZ on POSIX (the fixture's "XST-3"),
-// the zone record's on Windows.
-std::int64_t OffsetNow() {
-#ifdef _WIN32
-    TIME_ZONE_INFORMATION zone{};
-    const DWORD kind = ::GetTimeZoneInformation(&zone);
-    LONG bias = zone.Bias;
-    if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
-    if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
-    return -static_cast<std::int64_t>(bias) * 60;
-#else
-    return 3 * 3600;
-#endif
-}
-
 // A UTC wall-clock reading as the rows show it in local time.
-std::u16string LocalText(int y, int mo, int d, int h, int mi, int s) {
+std::u16string LocalText(testing::Season season, int y, int mo, int d, int h, int mi, int s) {
     TFormatSettings settings;
     settings.ShortDateFormat = u"yyyy-mm-dd";
     settings.LongTimeFormat = u"hh:mm:ss";
-    return DateToText(PreviewDateFormat, AddSeconds(LocalDate(y, mo, d, h, mi, s), OffsetNow()), settings);
+    return DateToText(PreviewDateFormat, AddSeconds(LocalDate(y, mo, d, h, mi, s), testing::TestZoneOffset(season)),
+                      settings);
 }
 
 std::u16string Report(std::u16string_view prefix, std::u16string_view name, std::u16string_view text) {
@@ -79,7 +59,7 @@ protected:
     StartFaults() {
         for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt"}) {
             const std::u16string full = folder.Write(name, "content of " + Utf16ToUtf8(name));
-            SetExactTimesByName(full, Anchor);
+            SetExactTimesByName(full, Anchor());
             entries.push_back(full);
             rows.rows.push_back({0, u"old", NewDate, u"new text"});
         }
@@ -92,22 +72,18 @@ protected:
         ApplyNewDates(entries, rows, TimestampChoice{}, messages, settings, record, files);
         RefreshOldDates(entries, rows, messages, settings, files);
     }
-    // The last-write time a file holds after it received NewDate.
+    // The last-write time a file holds after it received NewDate, 2023-01-15 10:00 local.
     platform::ExactTime Redated() const {
-        platform::FileTime local = 0;
-        platform::FileTime utc = 0;
-        EXPECT_TRUE(platform::SystemFileSystem().CalendarToFileTime({2023, 1, 0, 15, 10, 0, 0, 0}, local));
-        EXPECT_TRUE(platform::SystemFileSystem().LocalToFileTime(local, utc));
-        return {utc, 0};
+        return {UnixTicks(1673776800 - testing::TestZoneOffset(testing::Season::Winter)), 0};
     }
     void ExpectRedated(const std::u16string& name) {
         const ExactFileTimes t = ReadExactTimesByName(name);
         EXPECT_EQ(t.lastWrite, Redated());
-        EXPECT_EQ(t.lastAccess, AnchorAsKept.lastAccess) << "a time not chosen changed";
+        EXPECT_EQ(t.lastAccess, AsKept(Anchor()).lastAccess) << "a time not chosen changed";
         EXPECT_EQ(ReadBytes(testing::ToPath(name)), "content of " + Utf16ToUtf8(fs::path(name).filename().u16string()));
     }
     void ExpectUntouched(const std::u16string& name) {
-        EXPECT_EQ(ReadExactTimesByName(name), AnchorAsKept);
+        EXPECT_EQ(ReadExactTimesByName(name), AsKept(Anchor()));
         EXPECT_EQ(ReadBytes(testing::ToPath(name)), "content of " + Utf16ToUtf8(fs::path(name).filename().u16string()));
     }
 
@@ -157,7 +133,7 @@ TEST_P(StartWriteFault, IsReportedForThatFileAndTheOthersAreWritten) {
     EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 10:00:00");
     // Without a text of its own, the file's own date read again.
     EXPECT_EQ(rows.rows[1].oldText,
-              GetParam().oldText ? std::u16string(GetParam().oldText) : LocalText(2017, 7, 14, 2, 40, 0));
+              GetParam().oldText ? std::u16string(GetParam().oldText) : LocalText(testing::Season::Summer, 2017, 7, 14, 2, 40, 0));
     EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 10:00:00");
     for (const FakeRow& row : rows.rows) EXPECT_EQ(row.newText, u"new text");
     // The record holds exactly the files written.
@@ -292,11 +268,11 @@ TEST_F(StartFaults, AClampedDateIsReportedAndTheOtherFilesGoOn) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::u16string>{Report(u"Error setting time of ", B(),
                                                  u"The date 1861-01-15 10:00:00 was asked for, but the file "
-                                                 u"system kept " + LocalText(1901, 12, 13, 20, 45, 52) +
+                                                 u"system kept " + LocalText(testing::Season::Winter, 1901, 12, 13, 20, 45, 52) +
                                                      u" as the last write time")});
     ExpectRedated(A());
     ExpectRedated(C());
-    EXPECT_EQ(rows.rows[1].oldText, LocalText(1901, 12, 13, 20, 45, 52));
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(testing::Season::Winter, 1901, 12, 13, 20, 45, 52));
 }
 
 // Each timestamp is read back, not the last-write time alone: one the file system did not
@@ -422,7 +398,7 @@ TEST_F(StartFaults, TheRecordHoldsEachWrittenTimeBeforeAskedAndKeptAtFullPrecisi
         EXPECT_FALSE(e.Time(Timestamp::LastAccess).written);
         const RecordedTime& w = e.Time(Timestamp::LastWrite);
         EXPECT_TRUE(w.written);
-        EXPECT_EQ(w.before, AnchorAsKept.lastWrite);
+        EXPECT_EQ(w.before, AsKept(Anchor()).lastWrite);
         EXPECT_EQ(w.asked, Redated());
         EXPECT_EQ(w.kept, Redated());
     }
@@ -435,8 +411,8 @@ TEST_F(StartFaults, TheRecordNamesRelativeEntriesByTheirAbsolutePathAndHoldsTheA
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(record.entries.size(), 1u);
     EXPECT_EQ(record.entries[0].name, B());
-    EXPECT_EQ(record.entries[0].Time(Timestamp::LastAccess).before, AnchorAsKept.lastAccess);
-    EXPECT_EQ(record.entries[0].Time(Timestamp::LastWrite).before, AnchorAsKept.lastWrite);
+    EXPECT_EQ(record.entries[0].Time(Timestamp::LastAccess).before, AsKept(Anchor()).lastAccess);
+    EXPECT_EQ(record.entries[0].Time(Timestamp::LastWrite).before, AsKept(Anchor()).lastWrite);
     EXPECT_EQ(record.entries[0].Time(Timestamp::LastAccess).kept, Redated());
 }
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "kalvon_version.h"
-#include "open/program_runner.h"
+#include "support/native_arguments.h"
+#include "support/program_runner.h"
 #include "platform/native_name.h"
 
 namespace kalvon::testing {
@@ -112,11 +113,7 @@ TEST_F(OpenEndToEndTest, ExitStatusIsTheWindows) {
     for (const char* status : {"0", "1", "42"}) {
         SCOPED_TRACE(status);
         const ScopedEnvironment windowStatus("KALVON_STAND_IN_STATUS", fs::path(status));
-#ifdef _WIN32
-        const ProgramRun run = Open({u"a.txt"});
-#else
-        const ProgramRun run = Open({"a.txt"});
-#endif
+        const ProgramRun run = Open(NativeArguments({"a.txt"}));
         EXPECT_EQ(run.status, std::stoi(status)) << run.err;
         EXPECT_TRUE(IsEmptyFolder(private_));
     }
@@ -124,11 +121,7 @@ TEST_F(OpenEndToEndTest, ExitStatusIsTheWindows) {
 
 TEST_F(OpenEndToEndTest, AWindowThatCannotStartLeavesNoListBehind) {
     const ScopedEnvironment missing("KALVON_OPEN_TEST_WINDOW", work_ / "no-such-window");
-#ifdef _WIN32
-    const ProgramRun run = Open({u"a.txt"});
-#else
-    const ProgramRun run = Open({"a.txt"});
-#endif
+    const ProgramRun run = Open(NativeArguments({"a.txt"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("kalvon-open: cannot start"), std::string::npos) << run.err;
     EXPECT_TRUE(IsEmptyFolder(private_));
@@ -141,21 +134,12 @@ TEST_F(OpenEndToEndTest, RefusedSelectionsStartNothingAndWriteNothing) {
         int status;
         const char* message;
     };
-#ifdef _WIN32
     const std::vector<Case> cases = {
         {"no file", {}, 2, "Usage: kalvon-open FILE..."},
-        {"unknown option", {u"--fast", u"a.txt"}, 2, "unknown option --fast"},
-        {"a name with a line feed", {u"a.txt", u"b\nc.txt"}, 2, "line break"},
-        {"a name with a carriage return", {u"b\rc.txt"}, 2, "line break"},
+        {"unknown option", NativeArguments({"--fast", "a.txt"}), 2, "unknown option --fast"},
+        {"a name with a line feed", NativeArguments({"a.txt", "b\nc.txt"}), 2, "line break"},
+        {"a name with a carriage return", NativeArguments({"b\rc.txt"}), 2, "line break"},
     };
-#else
-    const std::vector<Case> cases = {
-        {"no file", {}, 2, "Usage: kalvon-open FILE..."},
-        {"unknown option", {"--fast", "a.txt"}, 2, "unknown option --fast"},
-        {"a name with a line feed", {"a.txt", "b\nc.txt"}, 2, "line break"},
-        {"a name with a carriage return", {"b\rc.txt"}, 2, "line break"},
-    };
-#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = Open(c.arguments);
@@ -167,13 +151,8 @@ TEST_F(OpenEndToEndTest, RefusedSelectionsStartNothingAndWriteNothing) {
 }
 
 TEST_F(OpenEndToEndTest, VersionAndHelpGoToStandardOutput) {
-#ifdef _WIN32
-    const ProgramRun version = Open({u"--version"});
-    const ProgramRun help = Open({u"--help"});
-#else
-    const ProgramRun version = Open({"--version"});
-    const ProgramRun help = Open({"--help"});
-#endif
+    const ProgramRun version = Open(NativeArguments({"--version"}));
+    const ProgramRun help = Open(NativeArguments({"--help"}));
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "kalvon-open (Kalvon Viduv) " KALVON_VERSION "\n");
     EXPECT_EQ(help.status, 0);

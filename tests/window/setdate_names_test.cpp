@@ -12,6 +12,7 @@
 
 #include "platform/posix/name_bytes.h"
 #include "window/setdate.h"
+#include "support/scoped_environment.h"
 #include "window_test_support.h"
 
 namespace kalvon {
@@ -19,26 +20,8 @@ namespace {
 
 constexpr std::int64_t OldSeconds = 1000000000;  // 2001-09-09 01:46:40 UTC
 
-class Utf8Locale {
-public:
-    Utf8Locale() {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-    }
-    ~Utf8Locale() {
-        if (old_) {
-            ::setenv("LC_ALL", old_->c_str(), 1);
-        } else {
-            ::unsetenv("LC_ALL");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(WindowNames, TheSelectedMovedAndStartedRowsReachTheFilesTheirBytesName) {
-    const Utf8Locale locale;
+    const testing::ScopedLocaleEnvironment locale("C.UTF-8");
     testing::TempFolder folder;
     const std::string dir = folder.Path().native();
     const auto add = [&](const std::string& name, const std::string& content) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -487,11 +488,24 @@ TEST(QtWindowServicesTest, MessageBoxIsModalTitledWithTheApplicationTitleAndIcon
         // The box waits for the user; this stands in for the user once it is open.
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box, nullptr) << "no modal message box is open";
             seen = {box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(),
                     box->standardButtons()};
             box->accept();
         });
+        // Where no modal box answered above, whatever still waits is closed within seconds,
+        // so the test fails instead of waiting for the test run's time-out.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the message box was still waiting after 5 seconds";
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+                    dialog->reject();
+                }
+            }
+        });
+        watchdog.start(5000);
         services.ShowMessageBox(text, style);
         return seen;
     };

@@ -18,6 +18,7 @@
 #include "dates/format_settings.h"
 #include "files/command_line.h"
 #include "platform/utf.h"
+#include "support/local_zone.h"
 #include "window/not_restored_report.h"
 #include "window/setdate.h"
 #include "window/win32/main_window.h"
@@ -53,31 +54,14 @@ private:
 
 const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-// A file's last-write time as local calendar fields, through the system's own conversions.
-void SetLocalWriteTime(const std::u16string& name, const SYSTEMTIME& local) {
-    FILETIME localTime;
-    FILETIME utc;
-    ASSERT_TRUE(::SystemTimeToFileTime(&local, &localTime));
-    ASSERT_TRUE(::LocalFileTimeToFileTime(&localTime, &utc));
-    HANDLE file = ::CreateFileW(W(name), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &utc));
-    ::CloseHandle(file);
-}
-
-SYSTEMTIME LocalWriteTime(const std::u16string& name) {
-    SYSTEMTIME local{};
-    HANDLE file = ::CreateFileW(W(name), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    FILETIME utc{};
-    FILETIME localTime{};
-    EXPECT_TRUE(::GetFileTime(file, nullptr, nullptr, &utc));
-    ::CloseHandle(file);
-    EXPECT_TRUE(::FileTimeToLocalFileTime(&utc, &localTime));
-    EXPECT_TRUE(::FileTimeToSystemTime(&localTime, &local));
-    return local;
+// A UTC instant as file times count it, from its calendar fields. The files' dates are
+// written out in UTC for Europe/Berlin, where the tests run: in April two hours east, so
+// 09:15 on the window's clock is 07:15 UTC.
+ULONGLONG UtcTicks(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    const SYSTEMTIME calendar{year, month, 0, day, hour, minute, second, 0};
+    FILETIME time{};
+    EXPECT_TRUE(::SystemTimeToFileTime(&calendar, &time));
+    return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
 // A file's last-write time exactly as the file system holds it.
@@ -126,6 +110,7 @@ constexpr WORD FileDays[] = {10, 20, 5, 28, 3};
 class Win32WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testing::ExpectBerlinZone();
         savedFormats_ = LocaleFormats;
         // Dates as "2021-04-10 09:15:21" whatever the machine's locale.
         LocaleFormats = TFormatSettings{};
@@ -135,7 +120,7 @@ protected:
         for (int i = 0; i < 5; ++i) {
             const std::u16string name = folder_.Name(U16("report-" + std::to_string(i + 1) + ".txt"));
             std::ofstream(fs::path(name)) << "content " << i;
-            SetLocalWriteTime(name, SYSTEMTIME{2021, 4, 0, FileDays[i], 9, 15, static_cast<WORD>(21 + i), 0});
+            SetWriteTicks(name, UtcTicks(2021, 4, FileDays[i], 7, 15, static_cast<WORD>(21 + i)));
             files_.push_back(name);
             list += Utf16ToUtf8(name) + "\r\n";
         }
@@ -478,8 +463,7 @@ TEST_F(Win32WindowTest, StartWritesTheNewDatesAndReadsTheOldOnesBack) {
     Click(Form().StartButton);
 
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Stamp(LocalWriteTime(files_[i])),
-                  Stamp(SYSTEMTIME{2021, 4, 0, static_cast<WORD>(1 + i), 9, 15, static_cast<WORD>(21 + i), 0}));
+        EXPECT_EQ(WriteTicks(files_[i]), UtcTicks(2021, 4, static_cast<WORD>(1 + i), 7, 15, static_cast<WORD>(21 + i)));
     }
     EXPECT_EQ(Column(1), Column(2));
     EXPECT_TRUE(boxes_.empty());
@@ -494,8 +478,9 @@ TEST_F(Win32WindowTest, AltDThenAltAReDatesTheFilesAsTheNewDateColumnShows) {
 
     Accelerator(u'a');
     for (int i = 0; i < 5; ++i) {
-        const std::string stamp = Stamp(LocalWriteTime(files_[i]));
-        EXPECT_EQ(U16(stamp), shown[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)],
+                  U16(Stamp(SYSTEMTIME{2021, 4, 0, static_cast<WORD>(10 + i), 9, 15, static_cast<WORD>(21 + i), 0})));
+        EXPECT_EQ(WriteTicks(files_[i]), UtcTicks(2021, 4, static_cast<WORD>(10 + i), 7, 15, static_cast<WORD>(21 + i)));
     }
 }
 
@@ -546,8 +531,7 @@ TEST_F(Win32WindowTest, CtrlZWithNoStartBeepsInTheListAndInAFieldAndWritesNothin
     CtrlZ();
     EXPECT_EQ(beeps_, 2);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Stamp(LocalWriteTime(files_[i])),
-                  Stamp(SYSTEMTIME{2021, 4, 0, FileDays[i], 9, 15, static_cast<WORD>(21 + i), 0}));
+        EXPECT_EQ(WriteTicks(files_[i]), UtcTicks(2021, 4, FileDays[i], 7, 15, static_cast<WORD>(21 + i)));
     }
     EXPECT_TRUE(boxes_.empty());
 }
@@ -561,7 +545,7 @@ TEST_F(Win32WindowTest, AFileChangedSinceStartIsLeftAloneAndNamedInOneBoxWithOk)
 
     CtrlZ();
     EXPECT_EQ(WriteTicks(files_[2]), changed);
-    EXPECT_EQ(Stamp(LocalWriteTime(files_[0])), Stamp(SYSTEMTIME{2021, 4, 0, FileDays[0], 9, 15, 21, 0}));
+    EXPECT_EQ(WriteTicks(files_[0]), UtcTicks(2021, 4, FileDays[0], 7, 15, 21));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, std::u16string(NotRestoredHeading) + u"\r" + files_[2]);
     EXPECT_EQ(boxes_[0].style, MessageStyle::Ok);

@@ -15,8 +15,10 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "platform/civil_days.h"
+#include "platform/local_reading.h"
 #include "platform/posix/name_bytes.h"
 #include "platform/utf.h"
 #include "platform/whole_file.h"
@@ -56,8 +58,6 @@ timespec ToTimespec(const ExactTime& time) {
     return t;
 }
 
-constexpr std::int64_t SecondsPerDay = 86400;
-
 // The local clock's offset from UTC at the instant `t` (seconds since 1970), in seconds east
 // of Greenwich, by the zone rules the last tzset() took. glibc's localtime_r does not look
 // at TZ or /etc/localtime again; the callers call tzset() once per pass.
@@ -68,27 +68,22 @@ std::int64_t UtcOffsetAt(std::int64_t t) {
     return local.tm_gmtoff;
 }
 
+// The offsets the zone has within half a year either side of now, looked at each hour. A
+// zone's rules (TZ's own, or the last ones of its file) give every year the same offsets, so
+// these are candidates for any local reading, however close together its changes lie.
+std::vector<std::int64_t> OffsetsOfTheYear() {
+    std::vector<std::int64_t> offsets;
+    const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
+    for (std::int64_t hour = -183 * 24; hour <= 183 * 24; ++hour) {
+        const std::int64_t offset = UtcOffsetAt(now + hour * 3600);
+        if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
+    }
+    return offsets;
+}
+
 // Whole seconds of a file time since 1970, rounded down.
 std::int64_t UnixSeconds(FileTime time) {
     return static_cast<std::int64_t>(time / TicksPerSecond) - UnixEpochSeconds;
-}
-
-// The offset that turns the local clock reading `local` (seconds since 1970 on the local
-// clock) into UTC, as mktime does with the zone's rules for that date. A reading that occurs
-// twice (the clock set back) is its first occurrence; one that never occurs (the clock set
-// forward) counts on with the offset of before the change, which is the instant the clock
-// shows just as far after the gap. The offsets a day either side are the two candidates:
-// this holds wherever no two changes lie within two days, as in every zone's rules in use.
-std::int64_t OffsetOfLocalReading(std::int64_t local) {
-    const std::int64_t before = UtcOffsetAt(local - SecondsPerDay);
-    const std::int64_t after = UtcOffsetAt(local + SecondsPerDay);
-    if (after == before) return before;  // no change near: the usual case
-    // The reading holds at local - o when that instant has the offset o; when both hold, the
-    // earlier instant is the first occurrence, which has the greater offset.
-    const bool beforeHolds = UtcOffsetAt(local - before) == before;
-    const bool afterHolds = UtcOffsetAt(local - after) == after;
-    if (beforeHolds && afterHolds) return std::max(before, after);
-    return afterHolds ? after : before;
 }
 
 CallResult ShiftFileTime(FileTime from, std::int64_t seconds, FileTime& to) {
@@ -296,7 +291,12 @@ public:
     CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
         if (local > MaxFileTime) return CallResult::Failure(EINVAL);
         TakeZoneOutsidePass();
-        return ShiftFileTime(local, -OffsetOfLocalReading(UnixSeconds(local)), utc);
+        // The offsets of the year cost a year of look-ups: taken once a pass, when first needed.
+        if (passDepth_ == 0 || !yearOffsetsTaken_) {
+            yearOffsets_ = OffsetsOfTheYear();
+            yearOffsetsTaken_ = passDepth_ > 0;
+        }
+        return ShiftFileTime(local, -OffsetOfLocalReading(UnixSeconds(local), UtcOffsetAt, yearOffsets_), utc);
     }
 
     // With TZ unset, tzset() means a stat of /etc/localtime (and mktime calls it every
@@ -304,6 +304,7 @@ public:
     void BeginPass() override {
         if (passDepth_++ == 0) {
             ::tzset();
+            yearOffsetsTaken_ = false;
             charset_ = LocaleCharset();
             directoryTaken_ = false;
             passDirectory_.reset();
@@ -419,6 +420,9 @@ private:
         return charset_;
     }
     int passDepth_ = 0;
+    // The zone's offsets of the year (OffsetsOfTheYear), for the pass in progress.
+    std::vector<std::int64_t> yearOffsets_;
+    bool yearOffsetsTaken_ = false;
     std::string charset_;
     std::string directory_;
     bool directoryTaken_ = false;

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 #include "platform/whole_file.h"
+#include "platform/win32/local_zone.h"
 
 #include <windows.h>
 
@@ -154,20 +155,27 @@ public:
         return CallResult::Success();
     }
 
+    // Both directions by the zone's rules for the date itself, as Explorer shows file times.
     CallResult FileTimeToLocal(FileTime utc, FileTime& local) override {
-        const FILETIME in = ToFiletime(utc);
-        FILETIME out{};
-        if (!::FileTimeToLocalFileTime(&in, &out)) return LastError();
-        local = FromFiletime(out);
-        return CallResult::Success();
+        LocalZone now;
+        const LocalZone* zone = nullptr;
+        if (const CallResult r = Zone(now, zone); !r) return r;
+        return zone->ToLocal(utc, local);
     }
 
     CallResult LocalToFileTime(FileTime local, FileTime& utc) override {
-        const FILETIME in = ToFiletime(local);
-        FILETIME out{};
-        if (!::LocalFileTimeToFileTime(&in, &out)) return LastError();
-        utc = FromFiletime(out);
-        return CallResult::Success();
+        LocalZone now;
+        const LocalZone* zone = nullptr;
+        if (const CallResult r = Zone(now, zone); !r) return r;
+        return zone->ToUtc(local, utc);
+    }
+
+    // Reading the zone asks the registry: a pass reads it once.
+    void BeginPass() override {
+        if (passDepth_++ == 0) passZoneRead_ = passZone_.Read();
+    }
+    void EndPass() override {
+        if (passDepth_ > 0) --passDepth_;
     }
 
     CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
@@ -196,6 +204,21 @@ public:
         lastWrite = FromFiletime(data.ftLastWriteTime);
         return true;
     }
+
+private:
+    // The zone of the pass in progress; outside a pass, the zone in force now, read into `now`.
+    CallResult Zone(LocalZone& now, const LocalZone*& zone) const {
+        if (passDepth_ > 0) {
+            zone = &passZone_;
+            return passZoneRead_;
+        }
+        zone = &now;
+        return now.Read();
+    }
+
+    int passDepth_ = 0;
+    LocalZone passZone_;
+    CallResult passZoneRead_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // Starts a program as a file manager would, waits for it, and collects its exit status and
-// the texts it wrote; and sets environment variables for a scope.
+// the texts it wrote.
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/native_name.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #ifdef _WIN32
@@ -71,26 +72,6 @@ inline ProgramRun RunProgramFor(const fs::path& program, const std::vector<Nativ
     return run;
 }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const std::string& name, std::optional<fs::path> value) : name_(name.begin(), name.end()) {
-        const DWORD size = ::GetEnvironmentVariableW(name_.c_str(), nullptr, 0);
-        if (size != 0) {
-            std::wstring old(size, L'\0');
-            old.resize(::GetEnvironmentVariableW(name_.c_str(), old.data(), size));
-            previous_ = old;
-        }
-        ::SetEnvironmentVariableW(name_.c_str(), value ? value->c_str() : nullptr);
-    }
-    ~ScopedEnvironment() { ::SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::wstring name_;
-    std::optional<std::wstring> previous_;
-};
-
 #else
 
 inline ProgramRun RunProgramFor(const fs::path& program, const std::vector<NativeName>& arguments,
@@ -117,31 +98,6 @@ inline ProgramRun RunProgramFor(const fs::path& program, const std::vector<Nativ
     run.err = ReadBytes(errName);
     return run;
 }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const std::string& name, std::optional<fs::path> value) : name_(name) {
-        if (const char* old = std::getenv(name.c_str())) previous_ = old;
-        if (value) {
-            ::setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
-    }
-    ~ScopedEnvironment() {
-        if (previous_) {
-            ::setenv(name_.c_str(), previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> previous_;
-};
 
 #endif
 
