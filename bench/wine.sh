@@ -35,6 +35,8 @@ cc -O2 -Wall -o "$out/measure" "$root/bench/measure.c"
 # wineserver for all runs, so no run pays for starting it.
 export WINEPREFIX=$out/wineprefix-win64 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
+# wineserver starts in the prefix folder, so the folder must be there before it is.
+mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT

@@ -52,6 +52,11 @@ lintian --fail-on error "$out/$deb" || fail "lintian reports errors for $deb"
 
 dpkg-deb -x "$out/$deb" "$check/deb"
 desktop-file-validate "$check/deb/usr/share/applications/kalvon-viduv.desktop" || fail "desktop entry is not valid"
+# "Open with" offers the tool for photos and videos, not only for files of no known type.
+for type in image/jpeg video/mp4 application/octet-stream; do
+  grep -q "^MimeType=\(.*;\)\?$type;" "$check/deb/usr/share/applications/kalvon-viduv.desktop" ||
+    fail "desktop entry does not name $type"
+done
 for program in kalvon-cli kalvon-open; do
   got=$("$check/deb/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$got" = "$program (Kalvon Viduv) $version" ] || fail "$program --version says '$got'"

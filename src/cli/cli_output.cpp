@@ -112,11 +112,41 @@ void AppendPadded(std::string& out, Text text, std::size_t width) {
     out.append(width - std::min(width, ColumnWidth(text)), ' ');
 }
 
+// In the table a tab or line break of a name is shown as TSV writes it (\t, \n, \r), so
+// it neither splits the row nor shifts the columns. A backslash stays as it is: the table
+// is read by people, and Windows names are full of them.
+char TableEscape(char16_t c) {
+    switch (c) {
+        case u'\t': return 't';
+        case u'\n': return 'n';
+        case u'\r': return 'r';
+        default: return 0;
+    }
+}
+
+std::size_t TableNameWidth(std::u16string_view name) {
+    return ColumnWidth(name) + static_cast<std::size_t>(std::count_if(name.begin(), name.end(), TableEscape));
+}
+
+void AppendTableName(std::string& out, std::u16string_view name, std::size_t width) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (const char escape = TableEscape(name[i]); escape != 0) {
+            AppendUtf8(out, name.substr(from, i - from));
+            out += '\\';
+            out += escape;
+            from = i + 1;
+        }
+    }
+    AppendUtf8(out, name.substr(from));
+    out.append(width - std::min(width, TableNameWidth(name)), ' ');
+}
+
 void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
     std::size_t nameWidth = ColumnWidth(std::string_view("Filename"));
     std::size_t oldWidth = ColumnWidth(std::string_view("Old date"));
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        nameWidth = std::max(nameWidth, ColumnWidth(names[i]));
+        nameWidth = std::max(nameWidth, TableNameWidth(names[i]));
         oldWidth = std::max(oldWidth, ColumnWidth(rows.OldText(i)));
     }
     std::string& out = writer.Buffer();
@@ -125,7 +155,7 @@ void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& row
     AppendPadded(out, std::string_view("Old date"), oldWidth);
     out += "  New date\n";
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        AppendPadded(out, std::u16string_view(names[i]), nameWidth);
+        AppendTableName(out, names[i], nameWidth);
         out += "  ";
         AppendPadded(out, rows.OldText(i), oldWidth);
         out += "  ";

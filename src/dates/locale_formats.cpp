@@ -70,52 +70,45 @@ bool IsEraCalendar(int calendarType) { return calendarType >= 3 && calendarType 
 
 std::u16string TranslateDatePicture(std::u16string_view picture, int calendarType,
                                     LocaleLanguage language, char16_t dateSeparator) {
-    std::u16string result;
-    if (IsEraCalendar(calendarType)) {
-        // Years of the era calendar are written as era years, era names at full length.
-        std::size_t i = 0;
-        while (i < picture.size()) {
-            const char16_t c = picture[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < picture.size()) {
-                result.append(picture.substr(i, 2));
-                i += 2;
-            } else if (ContinuesWithIgnoringCase(picture, i, u"gg")) {
-                result += u"ggg";
-                i += 2;
-            } else if (ContinuesWithIgnoringCase(picture, i, u"yyyy")) {
-                result += u"eeee";
-                i += 4;
-            } else if (ContinuesWithIgnoringCase(picture, i, u"yy")) {
-                result += u"ee";
-                i += 2;
-            } else if (c == u'y' || c == u'Y') {
-                result += u'e';
-                ++i;
-            } else {
-                result += c;
-                ++i;
-            }
-        }
-    } else if (language != LocaleLanguage::Other) {
-        // Without an era calendar an era name would only repeat the Gregorian era.
-        for (const char16_t c : picture) {
-            if (c != u'g' && c != u'G') result += c;
-        }
-    } else {
-        result = picture;
-    }
+    // Years of an era calendar are written as era years, era names at full length. Without
+    // one, a Chinese, Japanese or Korean era name would only repeat the Gregorian era.
+    const bool eraYears = IsEraCalendar(calendarType);
+    const bool dropEraNames = !eraYears && language != LocaleLanguage::Other;
     // The separator becomes "/", which is written back as DateSeparator. Quoted text is
-    // written as it stands, so a separator inside it stays the locale's own character. A
-    // separator that is itself a quote character cannot quote anything in this picture.
+    // written as it stands, letters and separators alike. A separator that is itself a
+    // quote character cannot quote anything in this picture.
+    std::u16string result;
     char16_t quote = u'\0';
-    for (char16_t& c : result) {
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char16_t c = picture[i];
+        std::size_t taken = 1;
         if (quote != u'\0') {
             if (c == quote) quote = u'\0';
+            result += c;
         } else if (c == dateSeparator) {
-            c = u'/';
+            result += u'/';
         } else if (c == u'\'' || c == u'"') {
             quote = c;
+            result += c;
+        } else if (eraYears && c >= 0xD800 && c <= 0xDBFF && i + 1 < picture.size()) {
+            result.append(picture.substr(i, 2));
+            taken = 2;
+        } else if (eraYears && ContinuesWithIgnoringCase(picture, i, u"gg")) {
+            result += u"ggg";
+            taken = 2;
+        } else if (eraYears && ContinuesWithIgnoringCase(picture, i, u"yyyy")) {
+            result += u"eeee";
+            taken = 4;
+        } else if (eraYears && ContinuesWithIgnoringCase(picture, i, u"yy")) {
+            result += u"ee";
+            taken = 2;
+        } else if (eraYears && (c == u'y' || c == u'Y')) {
+            result += u'e';
+        } else if (!(dropEraNames && (c == u'g' || c == u'G'))) {
+            result += c;
         }
+        i += taken;
     }
     return result;
 }

@@ -1,4 +1,6 @@
 // kalvon-open on POSIX: the arguments are passed on as the bytes they are.
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +26,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A SIGTERM (a logout, a plain `kill`) must not end this program before it removes its
+    // list: it stays blocked for the whole run, and while the window runs it is passed on
+    // to the window, whose status is then this program's.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &term, nullptr);
+
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     StandardStreams output;
     return kalvon::open::OpenMain(arguments, output);

@@ -101,6 +101,49 @@ TEST(WriteRows, TsvEscapesWhatWouldBreakItsRowsAndColumns) {
     }
 }
 
+TEST(WriteRows, TableShowsTabsAndLineBreaksOfANameAsTsvWritesThem) {
+    // Each name comes with the field it shows as; the columns are padded to the widest,
+    // "sub\\t\\n\\r\\n\\u00e9.txt" (16 characters as shown).
+    struct Case {
+        std::u16string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {u"tab\there.txt", R"(tab\there.txt)"},
+        {u"line\nfeed", R"(line\nfeed)"},
+        {u"cr\r.txt", R"(cr\r.txt)"},
+        {u"sub\t\n\r\n\u00e9.txt", "sub\\t\\n\\r\\n\xc3\xa9.txt"},
+        // A backslash of its own is left as it is, as people and Windows write it.
+        {u"C:\\dir\\a.txt", R"(C:\dir\a.txt)"},
+    };
+    FileList names;
+    CliRows rows;
+    for (const Case& c : cases) {
+        names.push_back(c.name);
+        rows.Add(At(2016, 1, 31, 23, 0, 0, 0), u"31.01.2016 23:00:00");
+    }
+    std::ostringstream out;
+    WriteRows(out, OutputFormat::Table, names, rows);
+
+    const auto padded = [](std::string text, std::size_t shownWidth) {
+        return text + std::string(16 - shownWidth, ' ');
+    };
+    std::string expected = padded("Filename", 8) + "  Old date             New date\n";
+    for (const Case& c : cases) {
+        const std::size_t width = c.shown.size() - (c.shown.find("\xc3") != std::string::npos ? 1 : 0);
+        expected += padded(c.shown, width) + "  31.01.2016 23:00:00  31.01.2016 23:00:00\n";
+    }
+    EXPECT_EQ(out.str(), expected);
+    // Every row is one line of three columns, whatever the name held.
+    std::istringstream lines(out.str());
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+    EXPECT_EQ(count, std::size(cases) + 1);
+}
+
 TEST(WriteRows, JsonHasTheTextsAndTheValuesToTheSecond) {
     EXPECT_EQ(Sample().Print(OutputFormat::Json),
               "[\n"

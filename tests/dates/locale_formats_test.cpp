@@ -66,10 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"y\xF0\xA0\x80\x80y", 3, LocaleLanguage::Japanese, u'/',
                         "e\xF0\xA0\x80\x80" "e"},
         TranslationCase{"yyyy/M/d", 3, LocaleLanguage::Other, u'/', "eeee/M/d"},
+        // Quoted text in an era picture stays as written: no era year or era name there.
+        TranslationCase{"gg y'y gg Y'/M/d", 3, LocaleLanguage::Japanese, u'/', "ggg e'y gg Y'/M/d"},
+        TranslationCase{"yyyy\"yy/g\"M/d", 4, LocaleLanguage::Chinese, u'/', "eeee\"yy/g\"M/d"},
+        TranslationCase{"y'year", 5, LocaleLanguage::Korean, u'/', "e'year"},
+        TranslationCase{"y'M'd", 3, LocaleLanguage::Japanese, u'\'', "e/M/d"},
         // Chinese, Japanese and Korean pictures lose their era names otherwise.
         TranslationCase{"gg yyyy/M/d", 1, LocaleLanguage::Japanese, u'/', " yyyy/M/d"},
         TranslationCase{"Gg yyyy-M-d", 2, LocaleLanguage::Chinese, u'-', " yyyy/M/d"},
-        TranslationCase{"g yyyy.M.d", 1, LocaleLanguage::Korean, u'.', " yyyy/M/d"}));
+        TranslationCase{"g yyyy.M.d", 1, LocaleLanguage::Korean, u'.', " yyyy/M/d"},
+        TranslationCase{"g yyyy.M.d 'g.G'", 1, LocaleLanguage::Japanese, u'.', " yyyy/M/d 'g.G'"}));
 
 // --- From locale items to settings -----------------------------------------------------
 

@@ -2,13 +2,22 @@
 // window that records the list file and the arguments it was started with.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/file_list.h"
+#include "files/path_rules.h"
 #include "kalvon_version.h"
 #include "support/native_arguments.h"
 #include "support/program_runner.h"
 #include "platform/native_name.h"
+
+#ifndef _WIN32
+#include <poll.h>
+#include <signal.h>
+#endif
 
 namespace kalvon::testing {
 namespace {
@@ -185,6 +194,248 @@ TEST_F(OpenEndToEndTest, ListIsPrivateInTheRuntimeFolderElseTheTemporaryFolder) 
         EXPECT_TRUE(fs::equivalent(fs::path(Recorded("argument-1")).parent_path(), c.expected));
         EXPECT_EQ(Recorded("list-mode"), "600");
         EXPECT_TRUE(IsEmptyFolder(c.expected));
+        fs::remove_all(record_);
+        fs::create_directories(record_);
+    }
+}
+#endif
+
+// --- The program as installed, a window that does not end well, a list that cannot be made
+
+#ifdef _WIN32
+NativeName Ascii(const char* text) { return NativeName(text, text + std::char_traits<char>::length(text)); }
+#else
+NativeName Ascii(const char* text) { return text; }
+#endif
+
+// The shipped way of finding the window: the program named "kalvon" in kalvon-open's own
+// folder, with no test variable set; never one found on the search path or in the
+// current directory.
+TEST_F(OpenEndToEndTest, StartsTheWindowInstalledBesideIt) {
+    const fs::path installed = temp_.Path() / fs::path(u"inst\u00e4lled dir");
+    const fs::path decoys = temp_.Path() / "decoys";
+    fs::create_directories(installed);
+    fs::create_directories(decoys);
+    const fs::path open = installed / OpenProgram().filename();
+    fs::copy_file(OpenProgram(), open);
+    const fs::path windowName = fs::path(platform::ProgramFileName("kalvon"));
+    fs::copy_file(StandInProgram(), decoys / windowName);
+    fs::copy_file(StandInProgram(), work_ / windowName);
+#ifdef _WIN32
+    const wchar_t* path = _wgetenv(L"PATH");
+    const fs::path searchPath = decoys.wstring() + L";" + (path != nullptr ? path : L"");
+#else
+    const char* path = std::getenv("PATH");
+    const fs::path searchPath = decoys.string() + ":" + (path != nullptr ? path : "");
+#endif
+    const ScopedEnvironment onSearchPath("PATH", searchPath);
+    const ScopedEnvironment noTestWindow("KALVON_OPEN_TEST_WINDOW", std::nullopt);
+    const auto run = [&] {
+        const ScopedCurrentDirectory inWork(work_);
+        return RunProgramFor(open, {Ascii("a.txt")}, output_);
+    };
+
+    const ProgramRun alone = run();
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find("kalvon-open: cannot start "), std::string::npos) << alone.err;
+    EXPECT_NE(alone.err.find((fs::path("lled dir") / windowName).string()), std::string::npos) << alone.err;
+    EXPECT_FALSE(StandInRan()) << "a window not beside kalvon-open was started";
+    EXPECT_TRUE(IsEmptyFolder(private_));
+
+    fs::copy_file(StandInProgram(), installed / windowName);
+    const ProgramRun beside = run();
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    ASSERT_TRUE(StandInRan()) << beside.err;
+    EXPECT_EQ(Recorded("count"), "2");
+    EXPECT_EQ(Recorded("list"), ExpectedList({Native(work_) + Separator + Ascii("a.txt")}));
+    EXPECT_TRUE(IsEmptyFolder(private_));
+}
+
+// A window that is ended from outside (a signal on POSIX, a crash's status on Windows)
+// still has its list removed, and its status is passed on as the system gave it.
+TEST_F(OpenEndToEndTest, AWindowEndedFromOutsideLeavesNoListBehind) {
+    const ScopedEnvironment killed("KALVON_STAND_IN_END", fs::path("killed"));
+    const ProgramRun run = Open({Ascii("a.txt")});
+#ifdef _WIN32
+    EXPECT_EQ(run.status, static_cast<int>(0xC0000005u)) << run.err;
+#else
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+#endif
+    ASSERT_TRUE(StandInRan());
+    EXPECT_EQ(Recorded("list"), ExpectedList({Native(work_) + Separator + Ascii("a.txt")}));
+    EXPECT_TRUE(IsEmptyFolder(private_));
+}
+
+// Where no list can be made, nothing starts, the reason names the folder, and the status
+// is kalvon-open's failure.
+TEST_F(OpenEndToEndTest, AListThatCannotBeCreatedStartsNothing) {
+    const fs::path notAFolder = temp_.Path() / "not a folder";
+    { std::ofstream(notAFolder) << "x"; }
+    struct Case {
+        const char* what;
+        fs::path folder;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that is not there", temp_.Path() / "missing"},
+        {"a file in place of the folder", notAFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        const ScopedEnvironment tmp("TMP", c.folder);
+        const ScopedEnvironment temp("TEMP", c.folder);
+#else
+        const ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.folder);
+#endif
+        const ProgramRun run = Open({Ascii("a.txt")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("kalvon-open: cannot create a list file in "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.folder.filename().string()), std::string::npos) << run.err;
+        EXPECT_FALSE(StandInRan());
+        EXPECT_TRUE(fs::exists(notAFolder) && fs::is_regular_file(notAFolder));
+    }
+    EXPECT_FALSE(fs::exists(temp_.Path() / "missing"));
+}
+
+// What kalvon-open writes is what the window's list reader reads: every name as given,
+// made absolute, in order, and the first one selected.
+TEST_F(OpenEndToEndTest, TheWindowsListReaderReadsTheListBack) {
+#ifdef _WIN32
+    const std::vector<NativeName> given = {u"-dash.txt", u"sp ace\\b.txt", u"x\xD800y.txt",
+                                           u"d\u00e9j\u00e0 \U0001F600.txt", u"a.txt", u"C:\\elsewhere\\e.txt"};
+#else
+    const std::vector<NativeName> given = {"-dash.txt", "sp ace/b\\c.txt", "caf\xE9.txt",
+                                           "\xE6\x97\xA5 \xF0\x9F\x98\x80.txt", "a.txt", "/elsewhere/e.txt"};
+#endif
+    std::vector<NativeName> arguments = {Ascii("--")};
+    arguments.insert(arguments.end(), given.begin(), given.end());
+    const ProgramRun run = Open(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(StandInRan());
+
+    std::vector<std::u16string> expected;
+    for (const NativeName& name : given) {
+        const bool absolute = name == given.back();
+        expected.push_back(platform::NativeNameText(absolute ? name : Native(work_) + Separator + name));
+    }
+    const fs::path copy = record_ / "list";
+    EXPECT_EQ(ReadListFile(PathText(copy)), expected);
+    CommandLine commandLine;
+    commandLine.programPath = u"kalvon-test-program-not-listed";
+    commandLine.arguments = {PathText(copy), expected.front()};
+    const LoadedFileList loaded = LoadFileList(commandLine, u"", NativePathRules());
+    EXPECT_EQ(loaded.entries, expected);
+    EXPECT_EQ(loaded.initialIndex, 0u);
+}
+
+#ifndef _WIN32
+// kalvon-open running with its standard output on a pipe, so that a test sees the stand-in's
+// line while both run, and learns that both have ended when the pipe closes.
+class RunningOpen {
+public:
+    RunningOpen(const fs::path& program, const std::vector<NativeName>& arguments, const fs::path& errors) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        std::vector<char*> argv;
+        std::string name = program.string();
+        argv.push_back(name.data());
+        for (const NativeName& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&pid_, name.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        out_ = ends[0];
+    }
+    ~RunningOpen() {
+        // Whatever a failed test left running is ended here, so no test hangs on it.
+        if (standIn_ > 0) ::kill(standIn_, SIGKILL);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    RunningOpen(const RunningOpen&) = delete;
+    RunningOpen& operator=(const RunningOpen&) = delete;
+
+    pid_t Pid() const { return pid_; }
+
+    // The stand-in's "waiting PID" line; empty if none came within the time allowed.
+    std::string WaitingLine() {
+        std::string line;
+        char c = 0;
+        while (line.empty() || line.back() != '\n') {
+            if (!Readable() || ::read(out_, &c, 1) != 1) return {};
+            line += c;
+        }
+        if (line.rfind("waiting ", 0) == 0) standIn_ = static_cast<pid_t>(std::stol(line.substr(8)));
+        return line;
+    }
+
+    // Both programs have ended (the pipe is closed) and kalvon-open's exit status, or
+    // nothing when they had not ended within the time allowed.
+    std::optional<int> Ended() {
+        char c = 0;
+        while (Readable()) {
+            if (::read(out_, &c, 1) <= 0) {
+                int status = 0;
+                ::waitpid(pid_, &status, 0);
+                pid_ = 0;
+                standIn_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    // A generous bound that only a hung program reaches; nothing here waits for a time to pass.
+    bool Readable() const {
+        pollfd wanted{out_, POLLIN, 0};
+        return ::poll(&wanted, 1, 120'000) == 1;
+    }
+
+    pid_t pid_ = 0;
+    pid_t standIn_ = 0;
+    int out_ = -1;
+};
+
+// A SIGTERM to kalvon-open (a logout, a plain `kill`) goes on to the window; kalvon-open
+// waits for it, removes its list, and ends with the window's status.
+TEST_F(OpenEndToEndTest, ASigtermGoesToTheWindowAndTheListIsRemovedAfterIt) {
+    struct Case {
+        const char* what;
+        const char* end;
+        std::optional<fs::path> status;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"the window ends by the signal", "term-default", std::nullopt, 128 + SIGTERM},
+        {"the window ends by itself on the signal", "term", fs::path("7"), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnvironment end("KALVON_STAND_IN_END", fs::path(c.end));
+        const ScopedEnvironment status("KALVON_STAND_IN_STATUS", c.status);
+        const ScopedCurrentDirectory inWork(work_);
+        RunningOpen open(OpenProgram(), {"a.txt"}, output_ / "stderr");
+        ASSERT_GT(open.Pid(), 0);
+        ASSERT_NE(open.WaitingLine(), "") << ReadBytes(output_ / "stderr");
+        const std::string list = Recorded("list");
+        ASSERT_EQ(list, ExpectedList({Native(work_) + "/a.txt"}));
+
+        ASSERT_EQ(::kill(open.Pid(), SIGTERM), 0);
+        const std::optional<int> ended = open.Ended();
+        ASSERT_TRUE(ended.has_value()) << "kalvon-open or the window did not end";
+        EXPECT_EQ(*ended, c.expected) << ReadBytes(output_ / "stderr");
+        if (std::string(c.end) == "term") {
+            EXPECT_EQ(Recorded("list-at-term"), list) << "the list went before the window ended";
+        }
+        EXPECT_TRUE(IsEmptyFolder(private_));
         fs::remove_all(record_);
         fs::create_directories(record_);
     }

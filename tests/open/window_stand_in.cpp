@@ -4,7 +4,20 @@
 //   count        the number of arguments after the program's name
 //   list         a copy of the file that argument 1 names, read while it runs
 //   list-mode    (POSIX) the list's permission bits, in octal
+// KALVON_STAND_IN_END changes how it ends, after recording:
+//   killed       ended from outside: by SIGKILL on POSIX; on Windows terminated with
+//                KilledStatus, as a crash ends a program there
+//   term         (POSIX) writes "waiting PID" and a line feed to standard output, waits for
+//                a SIGTERM, then copies the list again to list-at-term (so a list already
+//                gone shows) and exits with KALVON_STAND_IN_STATUS
+//   term-default (POSIX) writes the same line and waits, leaving SIGTERM as it found it
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +70,32 @@ int Record(int argc, Char** argv) {
 #endif
     }
     const char* status = std::getenv("KALVON_STAND_IN_STATUS");
-    return status != nullptr ? std::atoi(status) : 0;
+    const int exitStatus = status != nullptr ? std::atoi(status) : 0;
+    const std::string end = std::getenv("KALVON_STAND_IN_END") != nullptr ? std::getenv("KALVON_STAND_IN_END") : "";
+    if (end == "killed") {
+#ifdef _WIN32
+        ::TerminateProcess(::GetCurrentProcess(), 0xC0000005u);
+#else
+        ::raise(SIGKILL);
+#endif
+    }
+#ifndef _WIN32
+    if (end == "term" || end == "term-default") {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        if (end == "term") ::sigprocmask(SIG_BLOCK, &term, nullptr);
+        const std::string waiting = "waiting " + std::to_string(::getpid()) + "\n";
+        if (::write(1, waiting.data(), waiting.size()) != static_cast<ssize_t>(waiting.size())) return 98;
+        if (end == "term-default") {
+            for (;;) ::pause();
+        }
+        int received = 0;
+        ::sigwait(&term, &received);
+        if (argc > 1) WriteFile(record / "list-at-term", ReadFile(fs::path(argv[1])));
+    }
+#endif
+    return exitStatus;
 }
 
 }  // namespace
