@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, run and test Kalvon Viduv: the
 # native toolchain and GoogleTest, the MinGW-w64 cross compilers for the two Windows
-# builds, Wine (64- and 32-bit) to run their tests, and clang with libFuzzer for fuzz/. Packages already present are
+# builds, Wine (64- and 32-bit) to run their tests, clang with libFuzzer for fuzz/, and the
+# image tools the media tests write dates with. Packages already present are
 # skipped, so a second run costs only the check.
 set -euo pipefail
 
@@ -11,6 +12,8 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth
   dpkg-dev lintian desktop-file-utils zip unzip
   clang libclang-rt-14-dev
+  # Real writers of dated photos and videos for the media tests (never used at run time).
+  exiv2 libimage-exiftool-perl libheif-examples imagemagick
 )
 
 missing=()

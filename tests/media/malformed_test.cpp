@@ -39,6 +39,18 @@ std::string Heif(std::uint32_t offset, std::uint32_t length, std::uint16_t exten
 }
 std::uint32_t HeifItemAt() { return static_cast<std::uint32_t>(Heif(0, 0, 1, 1, 6).size() - HeifItem(6).size()); }
 
+// IFD0 and `length` IFDs after it, each holding only an Exif pointer to the next; the
+// last holds the date. A reader that follows every pointer walks as far as the file says.
+std::string ExifPointerChain(int length) {
+    std::string out = std::string("II*\0", 4) + Le32(8);
+    for (int i = 0; i <= length; ++i) {
+        const auto next = static_cast<std::uint32_t>(out.size() + 18);
+        out += Le16(1) + Le16(0x8769) + Le16(4) + Le32(1) + Le32(next) + Le32(0);
+    }
+    const auto text = static_cast<std::uint32_t>(out.size() + 18);
+    return out + Le16(1) + Le16(0x9003) + Le16(2) + Le32(20) + Le32(text) + Le32(0) + "2021:03:04 05:06:07" + '\0';
+}
+
 std::vector<MalformedCase> Cases() {
     const std::string mvhd = Mvhd(QuickTimeEpoch + 1614834367);
     std::vector<MalformedCase> cases = {
@@ -47,7 +59,9 @@ std::vector<MalformedCase> Cases() {
         {"tiff_ifd0_past_the_end", Patched(GoodTiff, 4, Le32(0xFFFFFFF0))},
         {"tiff_exif_pointer_past_the_end", Patched(GoodTiff, 18, Le32(0x7FFFFFFF))},
         {"tiff_date_offset_past_the_end", Patched(GoodTiff, 36, Le32(0xFFFFFFFE))},
-        {"tiff_date_huge_count", Patched(GoodTiff, 32, Le32(0xFFFFFFFF))},
+        // Bytes follow the text, so only the count itself can refuse it.
+        {"tiff_date_huge_count", Patched(GoodTiff, 32, Le32(0xFFFFFFFF)) + std::string(64, '2')},
+        {"tiff_chain_of_exif_pointers", ExifPointerChain(50)},
         {"tiff_ifd_huge_entry_count", Patched(GoodTiff, 26, Le16(0xFFFF))},
         {"tiff_ifd_count_past_the_end", Patched(GoodTiff, 26, Le16(900))},
         {"tiff_exif_pointer_loops_to_ifd0", Patched(Tiff(false, {}, {Ascii(0x9290, "1")}), 18, Le32(8))},
@@ -129,6 +143,7 @@ TEST(MalformedBaseline, TheBuildingBlocksAreValid) {
     // The cases above break one thing each in files that are otherwise read: shown here,
     // so a case cannot pass for a reason other than its own.
     EXPECT_EQ(Describe(DateOf(GoodTiff)), "2021-03-04 05:06:07 (EXIF DateTimeOriginal, TIFF)");
+    EXPECT_EQ(Describe(DateOf(ExifPointerChain(1))), "2021-03-04 05:06:07 (EXIF DateTimeOriginal, TIFF)");
     EXPECT_EQ(Describe(DateOf(MovieWith(Mvhd(QuickTimeEpoch + 1614834367)))),
               "2021-03-04 05:06:07 +00:00 (QuickTime movie header, QuickTime)");
     EXPECT_EQ(Describe(DateOf(Heif(HeifItemAt(), static_cast<std::uint32_t>(HeifItem(6).size()), 1, 1, 6))),
