@@ -289,7 +289,7 @@ TEST_F(StartFaults, ATimestampNotKeptIsReportedByItsName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.words));
         testing::MemoryFileSystem files;
-        files.Add(u"/m/a.txt", Times{Anchor.lastWrite, Anchor.lastAccess, Anchor.lastWrite});
+        files.Add(u"/m/a.txt", Times{testing::Anchor().lastWrite, testing::Anchor().lastAccess, testing::Anchor().lastWrite});
         files.keep[static_cast<std::size_t>(c.notKept)] = [](platform::ExactTime t) {
             return platform::ExactTime{t.ticks + 30 * 10000000, 0};
         };
@@ -355,7 +355,7 @@ TEST_F(StartFaults, ShowKeptDatesShowsWhatEachFileKeptWithoutOpeningItAgain) {
     ShowKeptDates(entries, rows, kept, messages, settings, files);
     EXPECT_EQ(files.opens - opensOfTheWrite, 1) << "only the file not written is opened again";
     EXPECT_EQ(rows.rows[0].oldText, u"2023-01-15 09:59:59");
-    EXPECT_EQ(rows.rows[1].oldText, LocalText(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(rows.rows[1].oldText, LocalText(testing::Season::Summer, 2017, 7, 14, 2, 40, 0));
     EXPECT_EQ(rows.rows[2].oldText, u"2023-01-15 09:59:59");
     EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{Report(u"Error setting time of ", B(), Code5Text)});
     EXPECT_EQ(files.openHandles, 0);
