@@ -5,7 +5,8 @@
 // - text with a UTF-8 mark is either rejected whole or encodes back to its bytes, and
 //   UTF-16 text encodes back to its bytes (less a final odd byte);
 // - each line of a list without a mark encodes back to the bytes of its line, as the file
-//   calls must receive them.
+//   calls must receive them, in every character set of the locales below; so two lines of
+//   other bytes never name one file.
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -30,10 +31,28 @@ std::string EncodeName(std::u16string_view name) {
     return bytes;
 }
 
-// The locales whose character set decodes a list without a mark. Ones missing on this
-// machine fall back to the C locale (ASCII).
-constexpr std::array<const char*, 5> Locales{"C.UTF-8", "C", "de_DE.ISO-8859-1",
-                                             "zh_CN.GB18030", "en_US.UTF-8"};
+// The locales whose character set decodes a list without a mark, with that set: among them
+// every set whose own decoding is not one-to-one (two forms of one character, ASCII
+// look-alikes, marks joined in one order, a letter held back for a mark). scripts/setup.sh
+// makes them; a missing one would quietly be the C locale, so it fails the run instead.
+struct LocaleChoice {
+    const char* locale;
+    const char* charset;
+};
+constexpr std::array<LocaleChoice, 12> Locales{{
+    {"C.UTF-8", "UTF-8"},
+    {"C", "ANSI_X3.4-1968"},
+    {"de_DE.ISO-8859-1", "ISO-8859-1"},
+    {"zh_CN.GB18030", "GB18030"},
+    {"en_US.UTF-8", "UTF-8"},
+    {"zh_TW.BIG5", "BIG5"},
+    {"zh_HK.BIG5-HKSCS", "BIG5-HKSCS"},
+    {"zh_TW.EUC-TW", "EUC-TW"},
+    {"hy_AM.ARMSCII-8", "ARMSCII-8"},
+    {"yi_US.CP1255", "CP1255"},
+    {"vi_VN.CP1258", "CP1258"},
+    {"vi_VN.TCVN", "TCVN5712-1"},
+}};
 
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
@@ -109,8 +128,10 @@ void CheckEncodings(std::string_view bytes, std::u16string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // DecodeAnsi reads the character set from the environment's locale at every call.
-    ::setenv("LC_ALL", Locales[data[0] % Locales.size()], 1);
+    // DecodeAnsi reads the character set from the environment's locale.
+    const LocaleChoice& choice = Locales[data[0] % Locales.size()];
+    ::setenv("LC_ALL", choice.locale, 1);
+    Check(platform::LocaleCharset() == choice.charset, "the locale is installed (scripts/setup.sh makes it)");
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::u16string text = DecodeListText(bytes);
     const std::vector<std::u16string> lines = SplitListLines(text);

@@ -44,8 +44,16 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.iso-\?8859-\?1'; then
   $sudo localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1
 fi
 
-# The list-file harness also decodes in a multi-byte character set; without it, it falls
-# back to the C locale.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.gb18030'; then
-  $sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030 2>/dev/null || true
-fi
+# The name tests and the list-file harness read names in the character sets whose decoding
+# is not one-to-one by itself (two forms of a character, ASCII look-alikes, joined marks, a
+# letter held back). A locale that cannot be made fails those tests, so say so here.
+for spec in zh_CN:GB18030 zh_TW:BIG5 zh_HK:BIG5-HKSCS zh_TW:EUC-TW hy_AM:ARMSCII-8 \
+            yi_US:CP1255 vi_VN:CP1258 vi_VN:TCVN5712-1; do
+  lang=${spec%%:*} charset=${spec#*:}
+  name=$lang.$charset
+  [ "$charset" != TCVN5712-1 ] || name=$lang.TCVN
+  if [ "$(LC_ALL=$name locale charmap 2>/dev/null)" != "$charset" ]; then
+    $sudo localedef -i "$lang" -f "$charset" "$name" ||
+      echo "setup: could not make the locale $name; the name tests will fail" >&2
+  fi
+done

@@ -413,6 +413,15 @@ TEST_F(LoadingTheLocale, CLocale) {
     EXPECT_EQ(Preview(), "12/04/16 09:05:03");
 }
 
+// CP1255 holds a letter back for a point that may follow: the texts keep their last letter.
+TEST_F(LoadingTheLocale, YiddishInCp1255KeepsTheLastLetterOfEachName) {
+    ASSERT_TRUE(Load("yi_US.CP1255", 0)) << "yi_US.CP1255 is missing: bash scripts/setup.sh makes it";
+    // "יאַנואַר", the alef with its patah joined into one character as the set reads them.
+    EXPECT_EQ(LocaleFormats.LongMonthNames[0], u"\u05d9\ufb2e\u05e0\u05d5\ufb2e\u05e8");
+    EXPECT_EQ(LocaleFormats.LongDayNames[0], u"\u05d6\u05d5\u05e0\u05d8\u05d9\u05e7");  // "זונטיק"
+    EXPECT_EQ(LocaleFormats.LongMonthNames[4], u"\u05de\u05d9\u05d9");                       // "מיי"
+}
+
 TEST_F(LoadingTheLocale, ALocaleThatIsNotInstalledReadsAsC) {
     {
         const testing::ScopedLocaleEnvironment environment("xx_NOWHERE.UTF-8");

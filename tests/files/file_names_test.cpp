@@ -1,5 +1,5 @@
 // POSIX names are bytes: every list line, argument and name reaches exactly the file whose
-// bytes it holds, in a UTF-8 and in a Latin-1 locale; and a vanished current directory
+// bytes it holds, in UTF-8, Latin-1, GB18030, BIG5 and CP1255 locales; and a vanished current directory
 // leaves the names as the list gave them.
 #ifndef _WIN32
 
@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -247,6 +248,103 @@ INSTANTIATE_TEST_SUITE_P(Locales, RealNamesTest, ::testing::Values("C.UTF-8", "d
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[0] == 'C' ? "Utf8" : "Latin1");
                          });
+
+// --- Real files in multi-byte character sets -------------------------------------------------
+
+// A locale whose set has two byte forms of one character: the list's lines and argument 2
+// reach the files of their bytes, and a marked list's text whose bytes would read back as
+// another text (escapes that join into a character) is refused, not sent to that file.
+struct MultiByteCase {
+    const char* locale;
+    const char* charset;
+    std::string plain;      // a name of the set's own characters
+    std::string listed;     // a form the set also reads as ...
+    std::string twin;       // ... this one, the other form, never listed
+    std::u16string joined;  // escapes whose bytes name ...
+    std::string joinedFile; // ... this file, which reads as another text
+};
+
+void PrintTo(const MultiByteCase& c, std::ostream* out) { *out << c.locale; }
+
+class MultiByteNamesTest : public ::testing::TestWithParam<MultiByteCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(platform::LocaleCharset(), GetParam().charset)
+            << "the locale " << GetParam().locale << " is missing: bash scripts/setup.sh makes it";
+    }
+    ScopedLocaleEnvironment locale_{GetParam().locale};
+    ScopedTimeZone utc_{"UTC0"};
+};
+
+TEST_P(MultiByteNamesTest, ListLinesAndArgumentTwoRedateExactlyTheFilesOfTheirBytes) {
+    const MultiByteCase& c = GetParam();
+    NameFolder folder;
+    for (const std::string& name : {c.plain, c.listed, c.twin, c.joinedFile}) folder.Add(name);
+    const std::string dir = folder.Dir();
+    const std::u16string list = folder.WriteList(dir + "/" + c.plain + "\n" + dir + "/" + c.listed + "\n");
+    const std::u16string selected = platform::DecodeSystemName(dir + "/" + c.listed);
+
+    LoadedFileList loaded;
+    EXPECT_EQ(LoadAndApply(list, selected, loaded), std::vector<std::u16string>{});
+    ASSERT_EQ(loaded.entries.size(), 2u);
+    EXPECT_EQ(loaded.initialIndex, 1u);
+    EXPECT_EQ(folder.MTime(c.plain), NewSeconds);
+    EXPECT_EQ(folder.MTime(c.listed), NewSeconds);
+    EXPECT_EQ(folder.MTime(c.twin), OldSeconds);
+    EXPECT_EQ(folder.MTime(c.joinedFile), OldSeconds);
+    RecordingMessages messages;
+    const std::optional<TDateTime> read = ReadOldDate(loaded.entries[1], messages);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, LocalDate(2016, 7, 1, 12, 0, 0));
+}
+
+TEST_P(MultiByteNamesTest, AMarkedListsEscapesThatWouldReadAsAnotherTextAreRefused) {
+    const MultiByteCase& c = GetParam();
+    NameFolder folder;
+    folder.Add(c.joinedFile);
+    const std::u16string name = platform::DecodeSystemName(folder.Dir()) + u"/" + c.joined;
+    std::string utf16 = "\xff\xfe";
+    for (const char16_t unit : name) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    LoadedFileList loaded;
+    const std::vector<std::u16string> reports = LoadAndApply(folder.WriteList(utf16), u"", loaded);
+    // The entry is the name made relative to the current directory, as the list rules say.
+    ASSERT_EQ(loaded.entries.size(), 1u);
+    EXPECT_TRUE(loaded.entries[0].ends_with(u"/" + c.joined));
+    EXPECT_EQ(reports, std::vector<std::u16string>{u"Error opening " + loaded.entries[0] +
+                                                   u"\r\rThe name holds a character that the locale's "
+                                                   u"character set (" + U16(c.charset) + u") cannot encode"});
+    EXPECT_EQ(folder.MTime(c.joinedFile), OldSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MultiByteNamesTest,
+    ::testing::Values(
+        // "中文" in each set; U+20087 as FE 51 and 95 32 90 31; U+5341 as A4 51 and A2 CC;
+        // the escapes of U+0080 (81 30 81 30) and of "中" (D6 D0, A4 A4).
+        MultiByteCase{"zh_CN.GB18030", "GB18030", "\xd6\xd0\xce\xc4.txt", "\x95\x32\x90\x31", "\xfe\x51",
+                      u"\xdc81\xdc30\xdc81\xdc30", "\x81\x30\x81\x30"},
+        MultiByteCase{"zh_CN.GB18030", "GB18030", "\xd6\xd0\xce\xc4.txt", "\xfe\x51", "\x95\x32\x90\x31",
+                      u"\xdcd6\xdcd0", "\xd6\xd0"},
+        MultiByteCase{"zh_TW.BIG5", "BIG5", "\xa4\xa4\xa4\xe5.txt", "\xa2\xcc", "\xa4\x51", u"\xdca4\xdc51",
+                      "\xa4\x51"},
+        MultiByteCase{"zh_TW.BIG5", "BIG5", "\xa4\xa4\xa4\xe5.txt", "\xa4\x51", "\xa2\xcc", u"\xdca4\xdca4",
+                      "\xa4\xa4"},
+        // Points in either order, the name ending in a letter the set holds back for a point:
+        // argument 2 is decoded alone, with nothing after it.
+        MultiByteCase{"yi_US.CP1255", "CP1255", "d\xe1", "\xf9\xd1\xcc", "\xf9\xcc\xd1", u"\xdcf9\xdcd1",
+                      "\xf9\xd1"},
+        MultiByteCase{"yi_US.CP1255", "CP1255", "d\xe1", "\xf9\xcc\xd1" "d\xe1", "\xf9\xd1\xcc" "d\xe1",
+                      u"\xdcf9\xdcd1", "\xf9\xd1"}),
+    [](const ::testing::TestParamInfo<MultiByteCase>& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.charset)) {
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+        }
+        return name + "_" + std::to_string(info.index);
+    });
 
 // --- A current directory that has been removed ------------------------------------------------
 

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, NameTwinsTest,
     ::testing::Values(TwinCase{"GB18030", "\x95\x32\x90\x31", "\xfe\x51"},
                       TwinCase{"BIG5", "\xa2\xcc", "\xa4\x51"},
-                      TwinCase{"BIG5-HKSCS", "\xa2\xcc", "\xa4\x51"},
+                      TwinCase{"BIG5-HKSCS", "\xa2\xa4", "\xf9\xf9"},
                       TwinCase{"EUC-TW", "\x8e\xa1\xa4\xa1", "\xa4\xa1"},
                       TwinCase{"CP1255", "\xf9\xd1\xcc", "\xf9\xcc\xd1"},
                       TwinCase{"ARMSCII-8", "\xa9\xa9", ".."},
