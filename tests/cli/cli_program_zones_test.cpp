@@ -66,7 +66,7 @@ protected:
 
     ProgramRun Run(std::initializer_list<std::string_view> arguments) {
         const testing::ScopedCurrentDirectory inFolder(folder_.Path());
-        return RunProgramFor(CliProgram(), NativeArguments(arguments), output_);
+        return testing::RunProgramFor(CliProgram(), NativeArguments(arguments), output_);
     }
 
     testing::TempFolder folder_;
