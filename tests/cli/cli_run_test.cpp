@@ -166,14 +166,14 @@ TEST_F(CliRun, ASeededRandomRunDrawsAsTheWindowDoesFromThatState) {
 }
 
 TEST_F(CliRun, UnreadableEntriesAreReportedAndDropped) {
-    MakeFile("a.txt", LocalTicks(2016, 5, 6, 7, 8, 9));
+    MakeFile("a.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
     std::filesystem::create_directory(folder_.Path() / "dir");
     MakeList({"missing.txt", "a.txt", "", "dir"});
     const RunResult r = Run({"list.txt"});
     EXPECT_EQ(r.status, ExitReported);
     EXPECT_EQ(r.out,
               "Filename  Old date             New date\n"
-              "a.txt     06.05.2016 07:08:09  06.05.2016 07:08:09\n");
+              "a.txt     06.02.2016 07:08:09  06.02.2016 07:08:09\n");
     const std::vector<std::string> reports = Lines(r.err);
     ASSERT_EQ(reports.size(), 3u) << r.err;
     // The window's words; its two line breaks before the system's text become ": ".
@@ -185,7 +185,7 @@ TEST_F(CliRun, UnreadableEntriesAreReportedAndDropped) {
 
 TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
     std::filesystem::create_directory(folder_.Path() / "sub");
-    MakeFile("sub/b.txt", LocalTicks(2016, 5, 6, 7, 8, 9));
+    MakeFile("sub/b.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
     const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
     // The folder itself, written with a final separator, is no entry.
     const std::string sub = (folder_.Path() / "sub").string() + sep;
@@ -194,7 +194,7 @@ TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
     EXPECT_EQ(r.status, ExitDone) << r.err;
     // TSV writes a backslash, the Windows separator, as "\\".
     const std::string shownSep = sep == "\\" ? "\\\\" : sep;
-    EXPECT_EQ(Lines(r.out).at(1), "sub" + shownSep + "b.txt\t06.05.2016 07:08:09\t06.05.2016 07:08:09");
+    EXPECT_EQ(Lines(r.out).at(1), "sub" + shownSep + "b.txt\t06.02.2016 07:08:09\t06.02.2016 07:08:09");
 }
 
 TEST_F(CliRun, NoFileLeftEndsWithTheWindowsMessage) {

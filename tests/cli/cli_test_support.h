@@ -82,7 +82,8 @@ inline void SetTimes(const fs::path& p, std::int64_t access, std::int64_t write)
 }
 
 // Windows takes the zone the program starts in; the Windows tests run in Europe/Berlin
-// (see support/local_zone.h), one hour east of UTC at the winter dates these tests use.
+// (see support/local_zone.h), one hour east of UTC in winter. The dates these tests give
+// files therefore lie between November and the middle of March.
 class FixedLocalOffset {
 public:
     FixedLocalOffset() { testing::ExpectBerlinZone(); }

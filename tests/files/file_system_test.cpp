@@ -98,10 +98,19 @@ TEST(FileTimeToCalendar, RefusesTimesWithTheTopBitSet) {
     EXPECT_FALSE(SystemFileSystem().FileTimeToCalendar(0x8000000000000000ULL, calendar));
 }
 
-TEST(LocalFileTime, ConvertsBothWaysByOneOffset) {
+// Both ways, the ticks below the second kept, by the offset of each date: three hours east
+// all year on POSIX; on Windows Europe/Berlin's, one hour in winter and two in summer.
+TEST(LocalFileTime, ConvertsBothWaysByTheOffsetOfEachDate) {
     platform::FileSystem& files = SystemFileSystem();
-#ifndef _WIN32
+    constexpr FileTime Hour = 3600ULL * 10000000;
+#ifdef _WIN32
+    testing::ExpectBerlinZone();
+    constexpr FileTime WinterOffset = 1 * Hour;
+    constexpr FileTime SummerOffset = 2 * Hour;
+#else
     testing::ScopedTimeZone zone("XST-3");
+    constexpr FileTime WinterOffset = 3 * Hour;
+    constexpr FileTime SummerOffset = 3 * Hour;
 #endif
     const FileTime winter = UnixTicks(1673776800, 1234567);  // 2023-01-15 10:00:00.1234567 UTC
     const FileTime summer = UnixTicks(1689415200, 7654321);  // 2023-07-15 10:00:00.7654321 UTC
@@ -109,15 +118,15 @@ TEST(LocalFileTime, ConvertsBothWaysByOneOffset) {
     FileTime localSummer = 0;
     ASSERT_TRUE(files.FileTimeToLocal(winter, localWinter));
     ASSERT_TRUE(files.FileTimeToLocal(summer, localSummer));
-    EXPECT_EQ(localWinter - winter, localSummer - summer);
-#ifndef _WIN32
-    EXPECT_EQ(localWinter - winter, 3ULL * 3600 * 10000000);
+    EXPECT_EQ(localWinter - winter, WinterOffset);
+    EXPECT_EQ(localSummer - summer, SummerOffset);
     FileTime utc = 0;
     EXPECT_FALSE(files.LocalToFileTime(0, utc)) << "before 1601 in UTC";
-#endif
     FileTime back = 0;
     ASSERT_TRUE(files.LocalToFileTime(localSummer, back));
     EXPECT_EQ(back, summer);
+    ASSERT_TRUE(files.LocalToFileTime(localWinter, back));
+    EXPECT_EQ(back, winter);
 }
 
 #ifndef _WIN32
