@@ -95,12 +95,16 @@ def main():
 
     here = os.path.dirname(os.path.abspath(__file__))
     apply_py = os.path.join(here, "apply.py")
+    # The journal must not exist before a run; it lies beside the files' folder.
+    journal = os.path.join(os.path.abspath(args.out), "journal.jsonl")
     jobs = [
         # name, command, writes, floor it is compared with
         ("floor preview", lambda l: [args.floor, "preview", l], False, None),
         ("kalvon-cli preview", lambda l: [args.cli, *SCHEDULE, l], False, "floor preview"),
         ("floor apply", lambda l: [args.floor, "apply", l], True, None),
         ("kalvon-cli --apply", lambda l: [args.cli, *SCHEDULE, "--apply", l], True, "floor apply"),
+        ("kalvon-cli --apply --journal", lambda l: [args.cli, *SCHEDULE, "--apply", "--journal", journal, l], True,
+         "floor apply"),
         ("python apply", lambda l: [args.python, apply_py, l], True, "floor apply"),
     ]
 
@@ -125,6 +129,8 @@ def main():
             for name, command, writes, _ in jobs:
                 if writes:
                     reset_dates(names)
+                if os.path.exists(journal):
+                    os.remove(journal)
                 os.sync()
                 wall, cpu, peak = measure(args.measure, command(list_file), folder)
                 if run > 0:
@@ -151,6 +157,11 @@ def main():
             per_entry = f"{(peak - cli_base) * 1024 / n:.0f}" if name.startswith("kalvon") else ""
             lines.append(f"| {name} | {wall * 1000:.1f} | {wall / n * 1e6:.2f} | {ratio} | "
                          f"{cpu * 1000:.1f} | {cpu_ratio} | {peak / 1024:.1f} | {per_entry} |")
+        lines.append("")
+        with_journal = results["kalvon-cli --apply --journal"]
+        without = results["kalvon-cli --apply"]
+        lines.append(f"The journal's cost: `--apply --journal` takes {with_journal[0] / without[0]:.2f} times "
+                     f"the wall time of `--apply` ({with_journal[1] / without[1]:.2f} times its CPU time).")
         lines.append("")
         lines.append(f"Names are {name_bytes:.0f} characters, relative to the folder where every "
                      f"job runs; kalvon-cli keeps each as a UTF-16 string.")

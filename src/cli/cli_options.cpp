@@ -258,10 +258,11 @@ window does. Without --apply it only shows what each file would receive.
       --seed N               state of the random generator (default: from the clock)
       --creation --access --write
                              the timestamps to write (default: --write alone)
-      --apply                write the new dates, then show the dates read back
-      --journal FILE         with --apply: record in FILE (JSON Lines) each file's times
-                             before and after; on the disk before the first file is
-                             written. FILE must not exist yet.
+      --apply                write the new dates, then show the dates the files kept
+      --journal FILE         with --apply: record in FILE (JSON Lines) each file before
+                             it changes (name, which file it is, times before and asked
+                             for) and what it kept after; on the disk before the first
+                             file is written. FILE must not exist yet.
       --format table|tsv|json
                              output form (default table); json adds ISO 8601 dates;
                              tsv writes a tab, line feed, carriage return or backslash
@@ -271,8 +272,10 @@ window does. Without --apply it only shows what each file would receive.
                              which Python's os.fsencode turns back into that byte
       --undo JOURNAL         give the files of a journal their times from before the run,
                              exactly, and show them; a file whose times changed since the
-                             run is reported and left alone
+                             run, or a name that now leads to another file, is reported
+                             and left alone
       --force                with --undo: restore files that changed since the run too
+                             (never another file under the name)
   -h, --help                 show this text
       --version              show the version
 
@@ -280,7 +283,7 @@ Components that are not checked keep each file's own date. Reports about single 
 go to standard error. Exit status: 0 done, 1 some file was reported or the schedule
 failed (then nothing is written), 2 usage error or list file missing, or a journal that
 cannot be created or is refused. With --undo: 0 every file restored, 1 some file reported
-or the journal's cut-off last line left out.
+or the cut-off last line of a first-version journal left out.
 )";
 }
 

@@ -24,7 +24,7 @@ platform::CallResult JournalFile::Create(std::u16string_view name, std::u16strin
 bool JournalFile::Ahead(const StartRecordEntry& entry) {
     if (!failure_) return false;
     line_ = pending_;
-    line_ += JournalAheadLine(entry);
+    AppendJournalAheadLine(line_, entry);
     failure_ = files_.AppendToFile(handle_, line_);
     if (failure_) {
         pending_.clear();
@@ -37,7 +37,8 @@ bool JournalFile::Ahead(const StartRecordEntry& entry) {
 }
 
 void JournalFile::Written(const StartRecordEntry& entry) {
-    pending_ = JournalKeptLine(entry);
+    pending_.clear();
+    AppendJournalKeptLine(pending_, entry);
 }
 
 void JournalFile::NotWritten(const StartRecordEntry&) { pending_ = JournalNotWrittenLine(); }

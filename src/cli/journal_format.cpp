@@ -1,6 +1,5 @@
 #include "cli/journal_format.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "platform/civil_days.h"
@@ -43,7 +42,7 @@ std::string_view TimestampKey(Timestamp t) {
     return "lastWrite";
 }
 
-std::string InstantText(platform::ExactTime time) {
+void AppendInstant(std::string& out, platform::ExactTime time) {
     const std::uint64_t ticks = time.ticks > MaxTicks ? MaxTicks : time.ticks;
     const auto days = static_cast<std::int64_t>(ticks / (TicksPerSecond * SecondsPerDay));
     const auto inDay = static_cast<std::int64_t>(ticks % (TicksPerSecond * SecondsPerDay));
@@ -53,11 +52,37 @@ std::string InstantText(platform::ExactTime time) {
     CivilFromDays(days - DaysFrom1601To1970, year, month, day);
     const std::int64_t seconds = inDay / TicksPerSecond;  // [0, 86399]
     const std::int64_t nanoseconds = inDay % TicksPerSecond * 100 + time.nanoseconds % 100;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%09lldZ",
-                  static_cast<long long>(year), month, day, static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
-                  static_cast<long long>(nanoseconds));
+    // Written digit by digit: a journal line is written ahead of every file's change.
+    char text[32];
+    std::size_t at = 0;
+    const auto digits = [&](std::int64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        at += static_cast<std::size_t>(count);
+    };
+    const auto separator = [&](char c) { text[at++] = c; };
+    digits(year, year > 9999 ? 5 : 4);  // [1601, 30828]
+    separator('-');
+    digits(month, 2);
+    separator('-');
+    digits(day, 2);
+    separator('T');
+    digits(seconds / 3600, 2);
+    separator(':');
+    digits(seconds / 60 % 60, 2);
+    separator(':');
+    digits(seconds % 60, 2);
+    separator('.');
+    digits(nanoseconds, 9);
+    separator('Z');
+    out.append(text, at);
+}
+
+std::string InstantText(platform::ExactTime time) {
+    std::string text;
+    AppendInstant(text, time);
     return text;
 }
 
@@ -148,28 +173,38 @@ bool IsAbsoluteName(std::u16string_view name, std::u16string_view system) {
     return !name.empty() && name.front() == u'/';
 }
 
-std::string JournalAheadLine(const StartRecordEntry& entry) {
-    std::string line = "{\"name\":";
+void AppendJournalAheadLine(std::string& line, const StartRecordEntry& entry) {
+    line += "{\"name\":";
     AppendJournalString(line, entry.name);
     if (entry.identity) {
-        line += ",\"volume\":" + std::to_string(entry.identity->volume) +
-                ",\"file\":" + std::to_string(entry.identity->index);
+        line += ",\"volume\":";
+        line += std::to_string(entry.identity->volume);
+        line += ",\"file\":";
+        line += std::to_string(entry.identity->index);
     }
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
         if (!time.written) continue;
         line += ",\"";
         line += TimestampKey(t);
-        line += "\":{\"before\":\"" + InstantText(time.before) + "\",\"asked\":\"" +
-                InstantText(time.asked) + "\"}";
+        line += "\":{\"before\":\"";
+        AppendInstant(line, time.before);
+        line += "\",\"asked\":\"";
+        AppendInstant(line, time.asked);
+        line += "\"}";
     }
     line += "}\n";
+}
+
+std::string JournalAheadLine(const StartRecordEntry& entry) {
+    std::string line;
+    AppendJournalAheadLine(line, entry);
     return line;
 }
 
-std::string JournalKeptLine(const StartRecordEntry& entry) {
-    if (!entry.KeptKnown()) return {};
-    std::string line = "{\"kept\":{";
+void AppendJournalKeptLine(std::string& line, const StartRecordEntry& entry) {
+    if (!entry.KeptKnown()) return;
+    line += "{\"kept\":{";
     bool first = true;
     for (const Timestamp t : Timestamps) {
         const RecordedTime& time = entry.Time(t);
@@ -178,9 +213,16 @@ std::string JournalKeptLine(const StartRecordEntry& entry) {
         first = false;
         line += '"';
         line += TimestampKey(t);
-        line += "\":\"" + InstantText(*time.kept) + '"';
+        line += "\":\"";
+        AppendInstant(line, *time.kept);
+        line += '"';
     }
     line += "}}\n";
+}
+
+std::string JournalKeptLine(const StartRecordEntry& entry) {
+    std::string line;
+    AppendJournalKeptLine(line, entry);
     return line;
 }
 

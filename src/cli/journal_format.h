@@ -44,6 +44,7 @@ std::string_view TimestampKey(Timestamp t);
 // An instant as 2017-07-14T02:40:00.765432103Z (a year beyond 9999 takes five digits), and
 // back; the reading takes exactly that form and nothing a file time cannot hold.
 std::string InstantText(platform::ExactTime time);
+void AppendInstant(std::string& out, platform::ExactTime time);
 std::optional<platform::ExactTime> ParseInstant(std::string_view text);
 
 // A JSON string literal, quotes included: UTF-8, with the quote, the backslash, control
@@ -58,6 +59,9 @@ std::string JournalHeaderLine(std::u16string_view tool, std::u16string_view syst
                               platform::ExactTime time);
 std::string JournalAheadLine(const StartRecordEntry& entry);
 std::string JournalKeptLine(const StartRecordEntry& entry);
+// The same, appended to `line`.
+void AppendJournalAheadLine(std::string& line, const StartRecordEntry& entry);
+void AppendJournalKeptLine(std::string& line, const StartRecordEntry& entry);
 std::string JournalNotWrittenLine();
 
 }  // namespace kalvon::cli

@@ -71,7 +71,8 @@ TEST(FileIdentity, TellsFilesApartAndKnowsOneFileByEveryName) {
 TEST(NotAFile, ADeviceIsRefusedForWritingAndOpensForReading) {
     platform::FileSystem& files = platform::SystemFileSystem();
 #ifdef _WIN32
-    const std::u16string devices[] = {u"NUL", u"\\\\.\\NUL", u"CON"};
+    // (Other devices act on being opened: a serial port, a tape.)
+    const std::u16string devices[] = {u"NUL", u"\\\\.\\NUL"};
 #else
     const std::u16string devices[] = {u"/dev/null", u"/dev/zero"};
 #endif

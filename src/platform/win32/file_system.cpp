@@ -31,6 +31,15 @@ FileTime FromFiletime(const FILETIME& t) {
 
 HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// A name can lead to a device (NUL, COM1, \\.\Tape0) or a pipe; no times are written
+// through such a handle. Devices and pipes give no file information, so GetFileType is
+// asked only where that fails: Wine answers it from the volume in a way that sets the
+// file's access time to now.
+bool IsFileOnDisk(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(h, &info) || ::GetFileType(h) == FILE_TYPE_DISK;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
     CallResult Open(std::u16string_view name, OpenMode mode, FileHandle& handle) override {
@@ -55,9 +64,7 @@ public:
         const HANDLE h = ::CreateFileW(Wide(name).c_str(), access, share, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return LastError();
-        // A name can lead to a device (CON, NUL, COM1, \\.\Tape0) or a pipe; no times are
-        // written through such a handle.
-        if (mode != OpenMode::ReadShared && ::GetFileType(h) != FILE_TYPE_DISK) {
+        if (mode != OpenMode::ReadShared && !IsFileOnDisk(h)) {
             ::CloseHandle(h);
             return CallResult::Failure(ErrorNotAFile);
         }
