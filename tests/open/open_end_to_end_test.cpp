@@ -17,6 +17,7 @@
 #ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
+#include <sys/pidfd.h>
 #endif
 
 namespace kalvon::testing {
@@ -329,8 +330,10 @@ TEST_F(OpenEndToEndTest, TheWindowsListReaderReadsTheListBack) {
 }
 
 #ifndef _WIN32
-// kalvon-open running with its standard output on a pipe, so that a test sees the stand-in's
-// line while both run, and learns that both have ended when the pipe closes.
+// kalvon-open running with its standard output on a pipe, on which the stand-in writes
+// when it waits. Both processes are held by process descriptors, so a test can wait for
+// one, see whether the other still runs, and end what a failure left running without
+// hitting a process that took a reused id.
 class RunningOpen {
 public:
     RunningOpen(const fs::path& program, const std::vector<NativeName>& arguments, const fs::path& errors) {
@@ -345,62 +348,72 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::posix_spawn(&pid_, name.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        if (::posix_spawn(&pid_, name.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            open_ = ::pidfd_open(pid_, 0);
+        } else {
+            pid_ = 0;
+        }
         posix_spawn_file_actions_destroy(&actions);
         ::close(ends[1]);
         out_ = ends[0];
     }
     ~RunningOpen() {
-        // Whatever a failed test left running is ended here, so no test hangs on it.
-        if (standIn_ > 0) ::kill(standIn_, SIGKILL);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        for (const int process : {standIn_, open_}) {
+            if (process >= 0) ::pidfd_send_signal(process, SIGKILL, nullptr, 0);
         }
-        if (out_ >= 0) ::close(out_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        for (const int fd : {standIn_, open_, out_}) {
+            if (fd >= 0) ::close(fd);
+        }
     }
     RunningOpen(const RunningOpen&) = delete;
     RunningOpen& operator=(const RunningOpen&) = delete;
 
-    pid_t Pid() const { return pid_; }
+    bool Started() const { return open_ >= 0; }
+    void Signal(int signal) const { ::pidfd_send_signal(open_, signal, nullptr, 0); }
 
-    // The stand-in's "waiting PID" line; empty if none came within the time allowed.
-    std::string WaitingLine() {
+    // Waits for the stand-in's "waiting PID" line and takes hold of the stand-in, which is
+    // then waiting and so still there; false if no such line came.
+    bool StandInWaiting() {
         std::string line;
         char c = 0;
         while (line.empty() || line.back() != '\n') {
-            if (!Readable() || ::read(out_, &c, 1) != 1) return {};
+            if (!Ready(out_) || ::read(out_, &c, 1) != 1) return false;
             line += c;
         }
-        if (line.rfind("waiting ", 0) == 0) standIn_ = static_cast<pid_t>(std::stol(line.substr(8)));
-        return line;
+        if (line.rfind("waiting ", 0) != 0) return false;
+        standIn_ = ::pidfd_open(static_cast<pid_t>(std::stol(line.substr(8))), 0);
+        return standIn_ >= 0;
     }
 
-    // Both programs have ended (the pipe is closed) and kalvon-open's exit status, or
-    // nothing when they had not ended within the time allowed.
+    // kalvon-open's exit status once it has ended; nothing if it has not within the time
+    // allowed.
     std::optional<int> Ended() {
-        char c = 0;
-        while (Readable()) {
-            if (::read(out_, &c, 1) <= 0) {
-                int status = 0;
-                ::waitpid(pid_, &status, 0);
-                pid_ = 0;
-                standIn_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-            }
-        }
-        return std::nullopt;
+        if (!Ready(open_)) return std::nullopt;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        ::close(open_);
+        open_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+
+    // Whether the stand-in still runs (looked at once, without waiting).
+    bool StandInRuns() const {
+        pollfd ended{standIn_, POLLIN, 0};
+        return standIn_ >= 0 && ::poll(&ended, 1, 0) == 0;
     }
 
 private:
     // A generous bound that only a hung program reaches; nothing here waits for a time to pass.
-    bool Readable() const {
-        pollfd wanted{out_, POLLIN, 0};
-        return ::poll(&wanted, 1, 120'000) == 1;
+    static bool Ready(int fd) {
+        pollfd wanted{fd, POLLIN, 0};
+        return fd >= 0 && ::poll(&wanted, 1, 120'000) == 1;
     }
 
     pid_t pid_ = 0;
-    pid_t standIn_ = 0;
+    int open_ = -1;     // kalvon-open's process descriptor
+    int standIn_ = -1;  // the stand-in's
     int out_ = -1;
 };
 
@@ -423,14 +436,15 @@ TEST_F(OpenEndToEndTest, ASigtermGoesToTheWindowAndTheListIsRemovedAfterIt) {
         const ScopedEnvironment status("KALVON_STAND_IN_STATUS", c.status);
         const ScopedCurrentDirectory inWork(work_);
         RunningOpen open(OpenProgram(), {"a.txt"}, output_ / "stderr");
-        ASSERT_GT(open.Pid(), 0);
-        ASSERT_NE(open.WaitingLine(), "") << ReadBytes(output_ / "stderr");
+        ASSERT_TRUE(open.Started());
+        ASSERT_TRUE(open.StandInWaiting()) << ReadBytes(output_ / "stderr");
         const std::string list = Recorded("list");
         ASSERT_EQ(list, ExpectedList({Native(work_) + "/a.txt"}));
 
-        ASSERT_EQ(::kill(open.Pid(), SIGTERM), 0);
+        open.Signal(SIGTERM);
         const std::optional<int> ended = open.Ended();
-        ASSERT_TRUE(ended.has_value()) << "kalvon-open or the window did not end";
+        ASSERT_TRUE(ended.has_value()) << "kalvon-open did not end";
+        EXPECT_FALSE(open.StandInRuns()) << "kalvon-open ended before its window";
         EXPECT_EQ(*ended, c.expected) << ReadBytes(output_ / "stderr");
         if (std::string(c.end) == "term") {
             EXPECT_EQ(Recorded("list-at-term"), list) << "the list went before the window ended";
