@@ -100,13 +100,16 @@ const std::vector<ZoneCase> ZoneCases{
         ZoneCase{"Europe/Berlin", 1459047600, 1459040400, Direction::Both},     // 2016-03-27 03:00:00, first second after the gap
         ZoneCase{"Europe/Berlin", 1459045800, 1459042200, Direction::ToUtc},    // 2016-03-27 02:30:00, in the gap: 03:30 +0200
         ZoneCase{"Europe/Berlin", 1459044000, 1459040400, Direction::ToUtc},    // 2016-03-27 02:00:00, in the gap: 03:00 +0200
+        ZoneCase{"Europe/Berlin", 1477791000, 1477783800, Direction::Both},     // 2016-10-30 01:30:00, before the doubled hour
         ZoneCase{"Europe/Berlin", 1477794600, 1477787400, Direction::Both},     // 2016-10-30 02:30:00, doubled hour, first (+0200)
         ZoneCase{"Europe/Berlin", 1477794600, 1477791000, Direction::ToLocal},  // 2016-10-30 02:30:00, doubled hour, second (+0100)
         ZoneCase{"Europe/Berlin", 1477798200, 1477794600, Direction::Both},     // 2016-10-30 03:30:00, after the doubled hour
         ZoneCase{"Australia/Sydney", 1452859200, 1452819600, Direction::Both},     // 2016-01-15 12:00:00, summer
         ZoneCase{"Australia/Sydney", 1467374400, 1467338400, Direction::Both},     // 2016-07-01 12:00:00, winter
+        ZoneCase{"Australia/Sydney", 1475373599, 1475337599, Direction::Both},     // 2016-10-02 01:59:59, last second before the gap
         ZoneCase{"Australia/Sydney", 1475375400, 1475339400, Direction::ToUtc},    // 2016-10-02 02:30:00, in the gap: 03:30 +1100
         ZoneCase{"Australia/Sydney", 1475377200, 1475337600, Direction::Both},     // 2016-10-02 03:00:00, first second after the gap
+        ZoneCase{"Australia/Sydney", 1459647000, 1459607400, Direction::Both},     // 2016-04-03 01:30:00, before the doubled hour
         ZoneCase{"Australia/Sydney", 1459650600, 1459611000, Direction::Both},     // 2016-04-03 02:30:00, doubled hour, first (+1100)
         ZoneCase{"Australia/Sydney", 1459650600, 1459614600, Direction::ToLocal},  // 2016-04-03 02:30:00, doubled hour, second (+1000)
         ZoneCase{"Australia/Sydney", 1459654200, 1459618200, Direction::Both},     // 2016-04-03 03:30:00, after the doubled hour
