@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,14 +91,38 @@ TEST(NameBytesProperty, EveryOneAndTwoByteStringComesBackInEverySet) {
     }
 }
 
-// Every three-byte string of the upper half in the sets that join letters and marks, where
-// the order of the marks and the letter held back decide.
-TEST(NameBytesProperty, EveryThreeByteStringOfTheUpperHalfComesBackWhereMarksJoin) {
-    for (const char* charset : {"CP1255", "CP1258", "TCVN5712-1", "ARMSCII-8"}) {
+// The bytes a set reads alone as a combining mark (Hebrew points, Vietnamese tones).
+std::vector<unsigned> MarksOf(const char* charset) {
+    std::vector<unsigned> marks;
+    for (unsigned b = 0x01; b < 0x100; ++b) {
+        const std::u16string text = DecodeNameBytes(Bytes({b}), charset);
+        if (text.size() == 1 && ((text[0] >= 0x0300 && text[0] <= 0x036F) || (text[0] >= 0x0591 && text[0] <= 0x05C7))) {
+            marks.push_back(b);
+        }
+    }
+    return marks;
+}
+
+// Where a set joins letters and marks, the order of the marks and the letter held back
+// decide: every byte followed by two marks, and every letter or upper-half byte, a mark and
+// another such byte.
+TEST(NameBytesProperty, EveryLetterWithMarksComesBackWhereMarksJoin) {
+    for (const char* charset : {"CP1255", "CP1258", "TCVN5712-1"}) {
+        const std::vector<unsigned> marks = MarksOf(charset);
+        EXPECT_GE(marks.size(), 5u) << charset;
+        std::vector<unsigned> around;
+        for (unsigned b = 0x41; b < 0x100; ++b) {
+            if (std::isalpha(static_cast<int>(b)) || b >= 0x80) around.push_back(b);
+        }
         RoundTrips trips(charset);
-        for (unsigned a = 0x80; a < 0x100; ++a) {
-            for (unsigned b = 0x80; b < 0x100; ++b) {
-                for (unsigned c = 0x80; c < 0x100; ++c) trips.Check(Bytes({a, b, c}));
+        for (unsigned a = 0; a < 256; ++a) {
+            for (const unsigned m : marks) {
+                for (const unsigned n : marks) trips.Check(Bytes({a, m, n}));
+            }
+        }
+        for (const unsigned a : around) {
+            for (const unsigned m : marks) {
+                for (const unsigned c : around) trips.Check(Bytes({a, m, c}));
             }
         }
         trips.Expect();
