@@ -15,7 +15,23 @@ window_n=${2:-100000}
 # The window needs a display: without one, the whole run goes onto a virtual one, so
 # Wine's desktop process and the window share it.
 if [ "$window_n" != 0 ] && [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$n" "$window_n"
+  KALVON_BENCH_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$n" "$window_n"
+fi
+
+# A bare virtual display has no window manager, and Wine then waits 2 s for one to confirm
+# each top-level window before hiding it: every close would measure that wait, not the
+# program. A desktop has one; so does the benchmark's own display.
+window_manager=""
+if [ "${KALVON_BENCH_OWN_DISPLAY:-}" = 1 ]; then
+  if command -v matchbox-window-manager >/dev/null; then
+    window_manager=matchbox-window-manager
+    matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
+    manager_pid=$!
+    trap 'kill "$manager_pid" 2>/dev/null || true' EXIT
+  else
+    echo "wine.sh: matchbox-window-manager is missing (bash scripts/setup.sh installs it);" \
+      "closing the window will include Wine's 2 s wait for a window manager" >&2
+  fi
 fi
 
 cd "$root"
@@ -39,11 +55,11 @@ wine=/usr/lib/wine/wine64
 mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; [ -z "${manager_pid:-}" ] || kill "$manager_pid" 2>/dev/null || true' EXIT
 "$wine" wineboot >/dev/null 2>&1
 
 python3 "$root/bench/wine_bench.py" --wine "$wine" \
   --cli "$build/src/cli/kalvon-cli.exe" --window "$build/src/window/win32/kalvon.exe" \
   --floor "$out/floor-win.exe" --window-open "$out/window-open.exe" --measure "$out/measure" \
   --out "$out" --results "$root/bench/RESULTS.md" --runs "${KALVON_BENCH_RUNS:-5}" \
-  --command "bench/wine.sh $n $window_n" "$n" "$window_n"
+  --window-manager "$window_manager" --command "bench/wine.sh $n $window_n" "$n" "$window_n"

@@ -60,6 +60,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--window-runs", type=int, default=3)
     parser.add_argument("--command", default="bench/wine.sh")
+    parser.add_argument("--window-manager", default="")
     parser.add_argument("n", type=int)
     parser.add_argument("window_n", type=int)
     args = parser.parse_args()
@@ -117,24 +118,27 @@ def main():
     if args.window_n > 0:
         folder = os.path.join(args.out, f"wine-files-{args.window_n}")
         _, list_file = make_files(folder, args.window_n)
-        shown, idle, closed = [], [], []
+        shown, idle, closed, closing = [], [], [], []
         for run in range(args.window_runs + 1):
             s, i, c = window_open(args.wine, args.window_open, args.window, "list.txt", folder)
             if run > 0:
                 shown.append(s)
                 idle.append(i)
                 closed.append(c)
+                closing.append(c - i)
         lines += ["",
                   f"### kalvon.exe opening N = {args.window_n:,} files",
                   "",
                   f"Seconds from the start of the process (window-open.exe), best and median of "
-                  f"{args.window_runs} runs after one warm-up run, on a virtual X display:",
+                  f"{args.window_runs} runs after one warm-up run, on a virtual X display with a "
+                  f"window manager ({args.window_manager or 'none'}):",
                   "",
                   "| until | best s | median s |",
                   "|---|---:|---:|"]
         for name, values in (("the window is shown (every date read)", shown),
                              ("its message loop answers", idle),
-                             ("it has closed again", closed)):
+                             ("it has closed again", closed),
+                             ("closing alone (closed less answering)", closing)):
             low, mid = figures(values)
             lines.append(f"| {name} | {low:.2f} | {mid:.2f} |")
             print(f"  window {name:<40} best {low:6.2f} s  median {mid:6.2f} s", file=sys.stderr)

@@ -10,6 +10,8 @@ packages=(
   cmake g++ make libgtest-dev googletest locales tzdata qt6-base-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xauth
+  # The window manager bench/wine.sh runs on its virtual display, as a desktop has one.
+  matchbox-window-manager
   dpkg-dev lintian desktop-file-utils zip unzip
   clang libclang-rt-14-dev
   # Real writers of dated photos and videos for the media tests (never used at run time).
