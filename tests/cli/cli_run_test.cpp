@@ -311,7 +311,9 @@ TEST_F(CliRun, ExitStatusesOfTheCommandLineItself) {
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
     }
     EXPECT_EQ(Run({"--help"}).out.rfind("Usage: kalvon-cli [options] LISTFILE\n", 0), 0u);
-    EXPECT_EQ(Run({"--version"}).out, "kalvon-cli (Kalvon Viduv) 1.1.4\n");
+    EXPECT_EQ(Run({"--version"}).out, "kalvon-cli (Kalvon Viduv) 1.1.4\n"
+                                      "Copyright (c) 2026 The Kalvon Viduv developers\n"
+                                      "MIT License: free to use, change and share; no warranty. See LICENSE.\n");
 }
 
 #ifndef _WIN32
