@@ -12,7 +12,9 @@
 #include "cli/cli_run.h"
 #include "cli_test_support.h"
 #include "dates/random_generator.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::cli {
 namespace {
