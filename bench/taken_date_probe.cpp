@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "files/taken_date_file.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
+#include "platform/process.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 # Installation and packages: on Linux the programs with their desktop integration and a
-# Debian package; on Windows a ZIP of the three programs and a README per architecture.
+# Debian package; on Windows a ZIP of the three programs, a README and the license per
+# architecture.
 # Every version number comes from project(VERSION).
 
 set(KALVON_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
@@ -26,9 +27,13 @@ if(WIN32)
   endif()
   configure_file(${KALVON_PACKAGING_DIR}/windows/README.txt.in ${CMAKE_BINARY_DIR}/packaging/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
+  # The license under a name and with line ends that Notepad opens.
+  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
 
   install(TARGETS ${KALVON_PROGRAMS} RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt
+          DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME kalvon-viduv-${PROJECT_VERSION}-${KALVON_WINDOWS_ARCH})

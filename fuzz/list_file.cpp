@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf.h"
 #include "files/file_list.h"
 #include "fuzz_support.h"
 #include "platform/posix/name_bytes.h"
-#include "platform/utf.h"
 
 using namespace kalvon;
 using namespace kalvon::fuzzing;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release packages in build/packages/ and checks them:
 #   kalvon-viduv_VERSION_amd64.deb     (native preset: Debian package, CPack)
-#   kalvon-viduv-VERSION-win64.zip     (win64 preset: the three .exe and README.txt)
+#   kalvon-viduv-VERSION-win64.zip     (win64 preset: the three .exe, README.txt, LICENSE.txt)
 #   kalvon-viduv-VERSION-win32.zip     (win32 preset: the same for 32-bit x86)
 # Each preset is configured and built as needed first (nothing is rebuilt when it is up to
 # date). The checks: the packages' contents, lintian, desktop-file-validate, and the
@@ -59,10 +59,12 @@ for type in image/jpeg video/mp4 application/octet-stream; do
 done
 for program in kalvon-cli kalvon-open; do
   got=$("$check/deb/usr/bin/$program" --version) || fail "$program --version failed"
-  [ "$got" = "$program (Kalvon Viduv) $version" ] || fail "$program --version says '$got'"
+  [ "$(echo "$got" | head -1)" = "$program (Kalvon Viduv) $version" ] ||
+    fail "$program --version says '$got'"
+  echo "$got" | grep -q 'MIT License' || fail "$program --version does not name the license"
 done
 
-# The ZIPs: the three programs of the right architecture, and the README.
+# The ZIPs: the three programs of the right architecture, the README and the license.
 for arch in win64 win32; do
   zip=kalvon-viduv-$version-$arch.zip
   folder=kalvon-viduv-$version-$arch
@@ -72,7 +74,7 @@ for arch in win64 win32; do
     win64) objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 ;;
     win32) objdump=i686-w64-mingw32-objdump format=pei-i386 ;;
   esac
-  for file in kalvon.exe kalvon-cli.exe kalvon-open.exe README.txt; do
+  for file in kalvon.exe kalvon-cli.exe kalvon-open.exe README.txt LICENSE.txt; do
     [ -f "$check/$arch/$folder/$file" ] || { fail "$zip lacks $folder/$file"; continue; }
     case $file in
       *.exe) "$objdump" -f "$check/$arch/$folder/$file" | grep -q "file format $format" ||
@@ -80,6 +82,7 @@ for arch in win64 win32; do
     esac
   done
   grep -q '%UL' "$check/$arch/$folder/README.txt" || fail "$zip: README.txt does not name %UL"
+  grep -q 'MIT License' "$check/$arch/$folder/LICENSE.txt" || fail "$zip: LICENSE.txt is not the MIT License"
 done
 
 [ "$failed" = 0 ] || exit 1

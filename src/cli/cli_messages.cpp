@@ -1,6 +1,6 @@
 #include "cli/cli_messages.h"
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 

@@ -287,6 +287,6 @@ or the cut-off last line of a first-version journal left out.
 )";
 }
 
-std::u16string VersionText() { return std::u16string(ToolVersion) + u"\n"; }
+std::u16string VersionText() { return std::u16string(ToolVersion) + u"\n" KALVON_LICENSE_LINES; }
 
 }  // namespace kalvon::cli

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cli/cli_output.h"
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 

@@ -18,7 +18,7 @@
 #include "files/file_list.h"
 #include "files/system_error.h"
 #include "files/user_messages.h"
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {

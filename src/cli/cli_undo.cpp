@@ -10,6 +10,7 @@
 #include "files/file_dates.h"
 #include "files/restore.h"
 #include "files/system_error.h"
+#include "platform/system_family.h"
 
 namespace kalvon::cli {
 namespace {

@@ -1,6 +1,7 @@
 #include "cli/journal_file.h"
 
 #include "cli/journal_format.h"
+#include "platform/system_family.h"
 
 namespace kalvon::cli {
 

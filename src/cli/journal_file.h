@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "files/start_record.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::cli {
 

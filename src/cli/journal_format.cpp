@@ -2,16 +2,12 @@
 
 #include <limits>
 
-#include "platform/civil_days.h"
-#include "platform/utf.h"
+#include "core/civil_days.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {
 
-using platform::CivilFromDays;
-using platform::DaysFrom1601To1970;
-using platform::DaysFromCivil;
-using platform::MonthLength;
 
 constexpr std::int64_t TicksPerSecond = 10000000;
 constexpr std::int64_t SecondsPerDay = 86400;
@@ -105,7 +101,7 @@ std::optional<platform::ExactTime> ParseInstant(std::string_view text) {
     const auto fraction = Digits(text.substr(16), 9);
     if (!month || !day || !hour || !minute || !second || !fraction) return std::nullopt;
     if ((yearDigits == 5 && *year < 10000) || *year < 1601 || *month < 1 || *month > 12 ||
-        *day < 1 || *day > MonthLength(*year, static_cast<int>(*month)) || *hour > 23 ||
+        *day < 1 || *day > DaysInMonth(*year, static_cast<int>(*month)) || *hour > 23 ||
         *minute > 59 || *second > 59) {
         return std::nullopt;
     }

@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "files/start_record.h"
-#include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::cli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/journal_format.h"
 #include "cli/json_value.h"
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {

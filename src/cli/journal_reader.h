@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/start_record.h"
-#include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::cli {
 

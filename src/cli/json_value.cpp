@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/utf.h"
+
 namespace kalvon::cli {
 namespace {
 
@@ -189,33 +191,11 @@ private:
 
     // One UTF-8 sequence, strictly: no overlong forms, no surrogates, nothing above U+10FFFF.
     bool Utf8(std::u16string& out) {
-        const auto lead = static_cast<unsigned char>(text_[pos_]);
-        std::size_t length = 0;
         char32_t cp = 0;
-        char32_t min = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, cp = lead & 0x1F, min = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, cp = lead & 0x0F, min = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, cp = lead & 0x07, min = 0x10000;
-        } else {
-            return Failed("invalid UTF-8");
-        }
-        if (text_.size() - pos_ < length) return Failed("invalid UTF-8");
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto b = static_cast<unsigned char>(text_[pos_ + i]);
-            if ((b & 0xC0) != 0x80) return Failed("invalid UTF-8");
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Failed("invalid UTF-8");
+        const std::size_t length = DecodeUtf8Sequence(text_.substr(pos_), cp);
+        if (length == 0) return Failed("invalid UTF-8");
         pos_ += length;
-        if (cp >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        AppendUtf16CodePoint(out, cp);
         return true;
     }
 

@@ -5,8 +5,8 @@
 
 #include "dates/date_text.h"
 #include "dates/errors.h"
+#include "platform/case_folding.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
 
 namespace kalvon {
 

@@ -12,9 +12,8 @@ namespace {
 
 static_assert(sizeof(TDateTime) == 8, "TDateTime is an IEEE 754 double");
 
-constexpr std::int64_t DaysPer400Years = 146097;
-constexpr std::int64_t DaysPer100Years = 36524;
-constexpr std::int64_t DaysPer4Years = 1461;
+// Day numbers count 0001-01-01 as day 1; the civil-day functions count from 1970-01-01.
+constexpr std::int64_t DayNumberOf1970 = 1 - DaysFromCivil(1, 1, 1);
 
 // Milliseconds since 1899-12-30 00:00:00.000, rounded to the nearest, ties to even.
 std::int64_t ToMillisecondGrid(TDateTime value) {
@@ -43,26 +42,12 @@ DayAndMilliseconds ToDayAndMilliseconds(TDateTime value) {
 
 CalendarDate DateOfDayNumber(std::int64_t day) {
     if (day <= 0) return {};
-    std::int64_t n = day - 1;                     // [0, ...) days since 0001-01-01
-    std::int64_t year = 1 + 400 * (n / DaysPer400Years);
-    n %= DaysPer400Years;                         // [0, 146096]
-    std::int64_t centuries = n / DaysPer100Years;
-    if (centuries == 4) centuries = 3;            // the last day of a 400-year cycle
-    n -= centuries * DaysPer100Years;             // [0, 36524]
-    year += 100 * centuries;
-    year += 4 * (n / DaysPer4Years);
-    n %= DaysPer4Years;                           // [0, 1460]
-    std::int64_t years = n / 365;
-    if (years == 4) years = 3;                    // the last day of a leap year
-    n -= years * 365;                             // [0, 365]
-    year += years;
-    int month = 1;
-    while (n >= DaysInMonth(year, month)) {
-        n -= DaysInMonth(year, month);
-        ++month;
-    }
+    std::int64_t year = 0;
+    unsigned month = 0;
+    unsigned dayOfMonth = 0;
+    CivilFromDays(day - DayNumberOf1970, year, month, dayOfMonth);
     return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-            static_cast<std::uint16_t>(n + 1)};
+            static_cast<std::uint16_t>(dayOfMonth)};
 }
 
 TimeOfDay TimeOfMilliseconds(std::int64_t ms) {
@@ -100,24 +85,12 @@ void AppendSeparator(std::u16string& text, char16_t separator) {
 
 }  // namespace
 
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(std::int64_t year, int month) {
-    static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
-}
-
 bool TryMakeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day, TDateTime& result) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(year, month)) {
         return false;
     }
-    std::int64_t dayOfYear = day;  // [1, 366]
-    for (int m = 1; m < month; ++m) dayOfYear += DaysInMonth(year, m);
-    const std::int64_t y = year - 1;  // [0, 9998]
-    result = static_cast<TDateTime>(365 * y + y / 4 - y / 100 + y / 400 + dayOfYear - EpochDayNumber);
+    result = static_cast<TDateTime>(DaysFromCivil(year, month, day) + DayNumberOf1970 - EpochDayNumber);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/civil_days.h"
 #include "platform/system_time.h"
 
 namespace kalvon {
@@ -56,9 +57,6 @@ bool TryMakeTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
 TDateTime MakeTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                    std::uint16_t millisecond);
 bool TryMakeDateTime(const DateTimeParts& parts, TDateTime& result);
-
-bool IsLeapYear(std::int64_t year);
-int DaysInMonth(std::int64_t year, int month);
 
 // Splitting values: every split first rounds to the nearest millisecond, ties to even.
 // These never fail.

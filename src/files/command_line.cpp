@@ -1,6 +1,7 @@
 #include "files/command_line.h"
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace kalvon {
 namespace {

@@ -12,6 +12,7 @@
 #include "files/start_record.h"
 #include "files/user_messages.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon {
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/utf.h"
 #include "files/system_error.h"
-#include "platform/file_system.h"
+#include "platform/ansi_text.h"
+#include "platform/process.h"
 #include "platform/whole_file.h"
 
 namespace kalvon {
@@ -23,49 +25,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 }  // namespace
-
-bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<std::uint8_t>(bytes[i]);
-        if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
-            ++i;
-            continue;
-        }
-        std::size_t extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            extra = 1, c = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, c = b0 & 0x0F, min = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            extra = 3, c = b0 & 0x07, min = 0x10000;
-        } else {
-            return false;  // a continuation byte, C0, C1 or F5..FF
-        }
-        if (i + extra >= bytes.size()) return false;  // cut off at the end
-        for (std::size_t j = 1; j <= extra; ++j) {
-            const auto b = static_cast<std::uint8_t>(bytes[i + j]);
-            if ((b & 0xC0) != 0x80) return false;
-            c = (c << 6) | (b & 0x3F);
-        }
-        // Overlong forms, encoded surrogates and code points beyond U+10FFFF.
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        i += extra + 1;
-    }
-    text = std::move(out);
-    return true;
-}
 
 std::u16string DecodeListText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {

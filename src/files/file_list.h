@@ -28,9 +28,6 @@ public:
 // without a mark, the system's ANSI code page (the locale's character set on POSIX).
 std::u16string DecodeListText(std::string_view bytes);
 
-// UTF-8 that is well formed as a whole, or false with `text` untouched.
-bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text);
-
 // The lines of a list text. CR, LF and CR LF each end one line; a NUL ends the text; the
 // text after the last line end is a line only when it is not empty.
 std::vector<std::u16string> SplitListLines(std::u16string_view text);

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/case_folding.h"
+#include "platform/system_family.h"
 
 namespace kalvon {
 namespace {
@@ -37,11 +38,7 @@ std::vector<std::u16string_view> DirectoryNames(std::u16string_view rest, const 
 }  // namespace
 
 const PathRules& NativePathRules() {
-#ifdef _WIN32
-    return WindowsPathRules;
-#else
-    return PosixPathRules;
-#endif
+    return platform::IsWindows ? WindowsPathRules : PosixPathRules;
 }
 
 std::u16string_view DrivePart(std::u16string_view name, const PathRules& rules) {

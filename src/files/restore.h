@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/start_record.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
 
 namespace kalvon {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon {
 

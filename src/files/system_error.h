@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/call_result.h"
 
 namespace kalvon {
 

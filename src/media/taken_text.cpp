@@ -136,16 +136,10 @@ std::optional<ClockTime> ClockFromUnixSeconds(std::int64_t seconds) {
         rest += 86400;
         --days;
     }
-    // Howard Hinnant's civil_from_days.
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+    std::int64_t y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    CivilFromDays(days, y, m, d);
     if (y < 1 || y > 9999) return std::nullopt;
     return Clock(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d),
                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),

@@ -25,14 +25,6 @@ std::string WindowsListText(const std::vector<std::u16string>& names) {
     return text;
 }
 
-std::string ListText(const std::vector<platform::NativeName>& names) {
-#ifdef _WIN32
-    return WindowsListText(names);
-#else
-    return PosixListText(names);
-#endif
-}
-
 std::optional<platform::NativeName> NameThatBreaksALine(const std::vector<platform::NativeName>& names) {
     for (const platform::NativeName& name : names) {
         for (const auto unit : name) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "open/open_run.h"
-#include "platform/utf.h"
 
 namespace {
 

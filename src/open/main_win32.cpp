@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "open/open_run.h"
-#include "platform/utf.h"
 
 namespace {
 

@@ -56,6 +56,6 @@ when the window closes. The exit status is the window's.
 )";
 }
 
-std::u16string OpenVersionText() { return u"kalvon-open (Kalvon Viduv) " KALVON_VERSION "\n"; }
+std::u16string OpenVersionText() { return u"kalvon-open (Kalvon Viduv) " KALVON_VERSION "\n" KALVON_LICENSE_LINES; }
 
 }  // namespace kalvon::open

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/call_result.h"
 #include "platform/native_name.h"
 
 namespace kalvon::platform {

@@ -1,47 +1,16 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/call_result.h"
+#include "platform/exact_name.h"
+#include "platform/file_time.h"
+#include "platform/process.h"
 #include "platform/system_time.h"
 
 namespace kalvon::platform {
-
-// A point in time as file systems keep it: 100-ns intervals since 1601-01-01 00:00:00 UTC.
-// A local file time counts the same intervals on the local clock.
-using FileTime = std::uint64_t;
-
-// A file time at the full precision of the file system: the 100-ns count, and where the
-// system keeps nanoseconds (Linux) the nanoseconds below it. A count of nanoseconds alone
-// since 1601 would overflow a 64-bit integer before the year 9999.
-struct ExactTime {
-    FileTime ticks = 0;
-    std::uint32_t nanoseconds = 0;  // [0, 99]
-
-    friend bool operator==(const ExactTime&, const ExactTime&) = default;
-    friend auto operator<=>(const ExactTime&, const ExactTime&) = default;
-};
-
-// The name of this system in records meant to be read back only on a system of its kind.
-#ifdef _WIN32
-inline constexpr std::u16string_view SystemName = u"windows";
-#else
-inline constexpr std::u16string_view SystemName = u"linux";
-#endif
-
-// A system error code: GetLastError on Windows, errno on POSIX.
-using ErrorCode = std::uint32_t;
-
-// Codes of this program's own POSIX layer, outside the range of errno values, for what
-// POSIX file systems cannot do at all.
-inline constexpr ErrorCode ErrorCreationTimeNotSettable = 0x20000001;
-inline constexpr ErrorCode ErrorCreationTimeUnavailable = 0x20000002;
-// A name that leads to a pipe, socket or device, which is never opened for writing. The
-// same code on Windows, where bit 29 marks a code as the application's own.
-inline constexpr ErrorCode ErrorNotAFile = 0x20000003;
 
 // What tells two files apart while both exist: the device and inode number on POSIX, the
 // volume serial number and file index on Windows. A name can come to lead to another file
@@ -53,46 +22,6 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The outcome of one system call, with the error code read right after it failed.
-struct CallResult {
-    bool ok = true;
-    ErrorCode error = 0;
-
-    static CallResult Success() { return {}; }
-    static CallResult Failure(ErrorCode code) { return {false, code}; }
-    explicit operator bool() const { return ok; }
-};
-
-// The command line as the system hands it over. Windows gives one line (GetCommandLineW)
-// that the program splits by its own rules; POSIX gives argv as the shell split it.
-struct SystemCommandLine {
-    bool alreadySplit = false;
-    std::u16string line;                     // Windows: the whole line
-    std::vector<std::u16string> arguments;  // POSIX: argv, the program's name first
-};
-SystemCommandLine ReadSystemCommandLine();
-
-// The full path of the running program's file (GetModuleFileNameW with room for 260
-// characters; /proc/self/exe on POSIX).
-std::u16string ModuleFileName();
-
-// The current directory; empty when Windows reports one longer than 260 characters.
-std::u16string CurrentDirectory();
-
-// The name made absolute against the current directory, for messages.
-std::u16string FullPathName(std::u16string_view name);
-
-// Names in their exact form, for records that are read back later, maybe under another
-// locale: on Windows a name is its UTF-16 text; on POSIX it is the name's bytes read as
-// UTF-8 where they are UTF-8, each other byte as U+DC00 + byte. Every byte string without
-// a NUL has exactly one exact form, whatever the locale's character set.
-//
-// A name in the exact form as the locale in force shows it, for messages.
-std::u16string ExactNameText(std::u16string_view exact);
-// The exact form of a name as the locale in force decodes it (the form of the list and the
-// command line); an error when the locale's character set cannot encode it.
-CallResult ExactNameOf(std::u16string_view text, std::u16string& exact);
-
 // Whether `path` names an existing file that is not a directory, following links: Windows
 // applies its reparse-point rules; on POSIX a symbolic link to a file is a file, to a
 // directory is not.
@@ -100,21 +29,6 @@ bool FileIsPresent(std::u16string_view path);
 
 // The whole content of a file, opened once for reading with others allowed to read only.
 CallResult ReadWholeFile(std::u16string_view name, std::string& content);
-
-// Text without a byte-order mark: the ANSI code page on Windows (bytes without a mapping
-// as the system substitutes them); on POSIX the locale's character set, without loss: a
-// byte that does not decode is the lone surrogate U+DC00 + byte, and every name this layer
-// passes to the system is encoded back with that same set, so a line names its exact bytes.
-std::u16string DecodeAnsi(std::string_view bytes);
-
-// The system's own text for an error code, untrimmed; empty when it has none.
-std::u16string ErrorMessage(ErrorCode code);
-
-// Equal ignoring case in the user's locale (CompareStringW with NORM_IGNORECASE).
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
-
-// A name in lower case, code unit by code unit, as CharLowerBuffW gives it.
-std::u16string LowerCaseName(std::u16string_view name);
 
 // Whether this system can give a file a new creation time (POSIX cannot).
 bool CanSetCreationTime();

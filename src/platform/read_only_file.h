@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/call_result.h"
 #include "platform/file_system.h"
 
 namespace kalvon::platform {

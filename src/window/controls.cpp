@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/utf.h"
 #include "dates/format_settings.h"
-#include "platform/utf.h"
 
 namespace kalvon {
 namespace {

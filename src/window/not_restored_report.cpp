@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon {
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/utf.h"
 #include "dates/date_text.h"
 #include "dates/errors.h"
 #include "dates/format_settings.h"
@@ -14,7 +15,6 @@
 #include "files/file_base_dates.h"
 #include "files/file_dates.h"
 #include "files/restore.h"
-#include "platform/utf.h"
 #include "window/not_restored_report.h"
 
 namespace kalvon {

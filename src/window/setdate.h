@@ -13,6 +13,7 @@
 #include "files/start_record.h"
 #include "kalvon_version.h"
 #include "platform/file_system.h"
+#include "platform/system_family.h"
 #include "window/controls.h"
 #include "window/window_services.h"
 
@@ -20,11 +21,7 @@ namespace kalvon {
 
 // The application title; the x86-64 Windows build adds " x64" when the window is created.
 inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv " KALVON_VERSION;
-#if defined(_WIN64)
-inline constexpr bool IsX64WindowsBuild = true;
-#else
-inline constexpr bool IsX64WindowsBuild = false;
-#endif
+inline constexpr bool IsX64WindowsBuild = platform::IsX64Windows;
 
 inline constexpr std::u16string_view NoFileAddedMessage = u"No file could be added. Exiting.";
 inline constexpr std::u16string_view AutoUpdatingOnCaption = u"Auto &updating: ON";

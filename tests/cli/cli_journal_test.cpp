@@ -24,6 +24,7 @@
 #include "cli_test_support.h"
 #include "files/files_test_support.h"
 #include "files/system_error.h"
+#include "platform/system_family.h"
 
 namespace kalvon::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {

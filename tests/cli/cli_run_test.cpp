@@ -12,7 +12,9 @@
 #include "cli/cli_run.h"
 #include "cli_test_support.h"
 #include "dates/random_generator.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::cli {
 namespace {
@@ -311,7 +313,9 @@ TEST_F(CliRun, ExitStatusesOfTheCommandLineItself) {
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
     }
     EXPECT_EQ(Run({"--help"}).out.rfind("Usage: kalvon-cli [options] LISTFILE\n", 0), 0u);
-    EXPECT_EQ(Run({"--version"}).out, "kalvon-cli (Kalvon Viduv) 1.1.4\n");
+    EXPECT_EQ(Run({"--version"}).out, "kalvon-cli (Kalvon Viduv) 1.1.4\n"
+                                      "Copyright (c) 2026 The Kalvon Viduv developers\n"
+                                      "MIT License: free to use, change and share; no warranty. See LICENSE.\n");
 }
 
 #ifndef _WIN32

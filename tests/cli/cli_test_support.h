@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "core/utf.h"
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
-#include "platform/utf.h"
 #include "support/local_zone.h"
 #include "support/locale_formats_guard.h"
 #include "support/temp_folder.h"

@@ -11,6 +11,7 @@
 
 #include "cli/journal_format.h"
 #include "files/memory_file_system.h"
+#include "platform/system_family.h"
 
 namespace kalvon::cli {
 namespace {

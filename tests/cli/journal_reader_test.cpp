@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/journal_format.h"
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::cli {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
 #include "dates/date_text.h"
-#include "dates/errors.h"
-#include "platform/file_system.h"
 #include "dates/dates_test_support.h"
-#include "platform/utf.h"
+#include "dates/errors.h"
+#include "platform/case_folding.h"
 
 namespace kalvon {
 namespace {

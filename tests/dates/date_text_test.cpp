@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
 #include "dates/dates_test_support.h"
-#include "platform/utf.h"
 
 namespace kalvon {
 namespace {

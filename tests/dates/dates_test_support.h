@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
-#include "platform/utf.h"
 #include "support/locale_formats_guard.h"
 
 namespace kalvon::testing_support {

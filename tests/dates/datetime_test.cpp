@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
+#include "dates/dates_test_support.h"
 #include "dates/errors.h"
 #include "dates/format_settings.h"
-#include "dates/dates_test_support.h"
-#include "platform/utf.h"
 #include "support/local_zone.h"
 
 namespace kalvon {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
 #include "dates/date_text.h"
-#include "platform/utf.h"
 #include "support/scoped_environment.h"
 
 #ifdef _WIN32

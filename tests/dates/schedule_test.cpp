@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
+#include "dates/dates_test_support.h"
 #include "dates/errors.h"
 #include "dates/random_generator.h"
-#include "dates/dates_test_support.h"
-#include "platform/utf.h"
 
 namespace kalvon {
 namespace {

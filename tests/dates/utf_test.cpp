@@ -1,4 +1,4 @@
-#include "platform/utf.h"
+#include "core/utf.h"
 
 #include <string>
 

@@ -1,7 +1,10 @@
 // The seam's part for undo: which file a handle holds, names in their exact form, and
 // names that are no file never opened for writing.
 
+#include "platform/call_result.h"
+#include "platform/exact_name.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,6 @@
 
 #include "files/system_error.h"
 #include "files_test_support.h"
-#include "platform/file_system.h"
 #ifndef _WIN32
 #include "platform/posix/name_bytes.h"
 #endif

@@ -2,7 +2,10 @@
 // their limits (the same on every system, as Windows sets them), the local conversions and
 // the precision that reading and writing keep.
 
+#include "platform/call_result.h"
+#include "platform/case_folding.h"
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 #include <gtest/gtest.h>
 

@@ -21,11 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/datetime.h"
 #include "dates/preview_rows.h"
 #include "files/user_messages.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
+#include "platform/file_time.h"
 #include "support/file_times.h"
 #include "support/local_zone.h"
 #include "support/scoped_environment.h"

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
+#include "platform/call_result.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
+#include "platform/file_time.h"
 
 namespace kalvon::testing {
 

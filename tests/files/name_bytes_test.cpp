@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "platform/posix/name_bytes.h"
-#include "platform/utf.h"
 
 namespace kalvon {
 namespace {

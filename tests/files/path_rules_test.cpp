@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon {
 namespace {

@@ -164,7 +164,7 @@ TEST_F(OpenEndToEndTest, VersionAndHelpGoToStandardOutput) {
     const ProgramRun version = Open(NativeArguments({"--version"}));
     const ProgramRun help = Open(NativeArguments({"--help"}));
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "kalvon-open (Kalvon Viduv) " KALVON_VERSION "\n");
+    EXPECT_EQ(version.out, "kalvon-open (Kalvon Viduv) " KALVON_VERSION "\n" KALVON_LICENSE_LINES);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kalvon-open FILE...", 0), 0u) << help.out;
     EXPECT_FALSE(StandInRan());

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace kalvon::testing {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf.h"
 #include "platform/native_name.h"
-#include "platform/utf.h"
 
 namespace kalvon::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/format_settings.h"
-#include "platform/utf.h"
 #include "window/window_services.h"
 
 namespace kalvon {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/date_text.h"
 #include "dates/random_generator.h"
-#include "platform/utf.h"
 #include "window_test_support.h"
 
 namespace kalvon {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
 #include "window_test_support.h"
 
 namespace kalvon {

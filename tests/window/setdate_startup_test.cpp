@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/format_settings.h"
 #include "dates/random_generator.h"
 #include "files/command_line.h"
-#include "platform/utf.h"
 #include "window_test_support.h"
 
 #ifdef _WIN32

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
+#include "platform/file_time.h"
 #include "window/not_restored_report.h"
 #include "window/setdate.h"
 #include "window_test_support.h"

@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/datetime.h"
 #include "dates/format_settings.h"
 #include "dates/random_generator.h"
 #include "files/command_line.h"
 #include "platform/file_system.h"
-#include "platform/utf.h"
+#include "platform/file_time.h"
 #include "support/locale_formats_guard.h"
 #include "support/temp_folder.h"
 #include "window/setdate.h"

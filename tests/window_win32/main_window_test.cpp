@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/utf.h"
 #include "dates/format_settings.h"
 #include "files/command_line.h"
-#include "platform/utf.h"
 #include "support/local_zone.h"
 #include "window/not_restored_report.h"
 #include "window/setdate.h"

@@ -1,6 +1,7 @@
-#include "platform/file_system.h"
+#include "platform/exact_name.h"
+
+#include "core/utf.h"
 #include "platform/posix/name_bytes.h"
-#include "platform/utf.h"
 
 namespace kalvon::platform {
 

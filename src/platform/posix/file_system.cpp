@@ -17,10 +17,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/civil_days.h"
+#include "core/civil_days.h"
+#include "core/utf.h"
+#include "platform/ansi_text.h"
+#include "platform/call_result.h"
+#include "platform/case_folding.h"
+#include "platform/file_time.h"
 #include "platform/local_reading.h"
 #include "platform/posix/name_bytes.h"
-#include "platform/utf.h"
+#include "platform/process.h"
 #include "platform/whole_file.h"
 
 namespace kalvon::platform {
@@ -337,7 +342,7 @@ public:
     CallResult CalendarToFileTime(const SystemTime& c, FileTime& time) override {
         // The limits of Windows SystemTimeToFileTime; the day of the week is not looked at.
         if (c.wYear < 1601 || c.wYear > 30827 || c.wMonth < 1 || c.wMonth > 12 || c.wDay < 1 ||
-            c.wDay > MonthLength(c.wYear, c.wMonth) || c.wHour > 23 || c.wMinute > 59 ||
+            c.wDay > DaysInMonth(c.wYear, c.wMonth) || c.wHour > 23 || c.wMinute > 59 ||
             c.wSecond > 59 || c.wMilliseconds > 999) {
             return CallResult::Failure(EINVAL);
         }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::platform {
 namespace {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 
 namespace kalvon::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/call_result.h"
 
 namespace kalvon::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "platform/exact_name.h"
 
 namespace kalvon::platform {
 

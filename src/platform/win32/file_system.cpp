@@ -1,11 +1,17 @@
 #include "platform/file_system.h"
-#include "platform/whole_file.h"
-#include "platform/win32/local_zone.h"
 
 #include <windows.h>
 
 #include <climits>
 #include <cwchar>
+
+#include "platform/ansi_text.h"
+#include "platform/call_result.h"
+#include "platform/case_folding.h"
+#include "platform/file_time.h"
+#include "platform/process.h"
+#include "platform/whole_file.h"
+#include "platform/win32/local_zone.h"
 
 namespace kalvon::platform {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/file_system.h"
+#include "platform/call_result.h"
+#include "platform/file_time.h"
 
 namespace kalvon::platform {
 

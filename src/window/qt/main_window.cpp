@@ -20,8 +20,8 @@
 #include <cmath>
 #include <exception>
 
+#include "core/utf.h"
 #include "dates/errors.h"
-#include "platform/utf.h"
 #include "preview_table_model.h"
 #include "qt_text.h"
 #include "qt_window_services.h"

@@ -7,10 +7,10 @@
 #include <exception>
 #include <string>
 
+#include "core/utf.h"
 #include "dates/errors.h"
 #include "dates/locale_formats.h"
 #include "files/command_line.h"
-#include "platform/utf.h"
 #include "window/win32/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

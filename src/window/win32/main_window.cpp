@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/utf.h"
+#include "core/utf.h"
 #include "window/win32/spin_arrows.h"
 
 #ifndef WM_DPICHANGED

@@ -1,4 +1,4 @@
-#include "platform/utf.h"
+#include "core/utf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,9 +28,7 @@ void AppendUtf8CodePoint(std::string& out, char32_t c) {
     }
 }
 
-namespace {
-
-void AppendUtf16(std::u16string& out, char32_t c) {
+void AppendUtf16CodePoint(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
     } else {
@@ -39,8 +37,6 @@ void AppendUtf16(std::u16string& out, char32_t c) {
         out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
 }
-
-}  // namespace
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
     std::size_t i = 0;
@@ -75,53 +71,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<std::uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b0 < 0x80) {
-            c = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, c = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, c = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, c = b0 & 0x07, min = 0x10000;
-        } else {
-            out += static_cast<char16_t>(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        for (; j <= static_cast<std::size_t>(extra); ++j) {
-            if (i + j >= text.size()) break;
-            const auto b = static_cast<std::uint8_t>(text[i + j]);
-            if ((b & 0xC0) != 0x80) break;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (j <= static_cast<std::size_t>(extra) || c < min || c > 0x10FFFF ||
-            (c >= 0xD800 && c <= 0xDFFF)) {
-            // Malformed or overlong: one replacement for the lead byte, then resync.
-            out += static_cast<char16_t>(kReplacement);
-            i += j;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i += j;
-    }
-    return out;
-}
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the front of `bytes` (no overlong form, no
-// encoded surrogate, nothing beyond U+10FFFF), with its code point; 0 when there is none.
-std::size_t WellFormedSequence(std::string_view bytes, char32_t& c) {
+std::size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& c) {
     const auto b0 = static_cast<std::uint8_t>(bytes[0]);
     if (b0 < 0x80) {
         c = b0;
@@ -136,9 +86,9 @@ std::size_t WellFormedSequence(std::string_view bytes, char32_t& c) {
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         extra = 3, c = b0 & 0x07, min = 0x10000;
     } else {
-        return 0;
+        return 0;  // a continuation byte, C0, C1 or F5..FF
     }
-    if (extra >= bytes.size()) return 0;
+    if (extra >= bytes.size()) return 0;  // cut off at the end
     for (std::size_t j = 1; j <= extra; ++j) {
         const auto b = static_cast<std::uint8_t>(bytes[j]);
         if ((b & 0xC0) != 0x80) return 0;
@@ -148,7 +98,63 @@ std::size_t WellFormedSequence(std::string_view bytes, char32_t& c) {
     return extra + 1;
 }
 
+namespace {
+
+// How far a lenient decoder skips past a malformed sequence: the lead byte and the
+// continuation bytes its pattern announces, up to the first that is missing.
+std::size_t MalformedLength(std::string_view bytes) {
+    const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+    std::size_t extra = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+    }
+    std::size_t length = 1;
+    while (length <= extra && length < bytes.size() &&
+           (static_cast<std::uint8_t>(bytes[length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
 }  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const std::string_view rest = text.substr(i);
+        if (const std::size_t length = DecodeUtf8Sequence(rest, c); length != 0) {
+            AppendUtf16CodePoint(out, c);
+            i += length;
+            continue;
+        }
+        // Malformed or overlong: one replacement for the lead byte, then resync.
+        out += static_cast<char16_t>(kReplacement);
+        i += MalformedLength(rest);
+    }
+    return out;
+}
+
+bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8Sequence(bytes.substr(i), c);
+        if (length == 0) return false;
+        AppendUtf16CodePoint(out, c);
+        i += length;
+    }
+    text = std::move(out);
+    return true;
+}
 
 std::u16string DecodeUtf8Escaped(std::string_view bytes) {
     std::u16string out;
@@ -162,14 +168,14 @@ std::u16string DecodeUtf8Escaped(std::string_view bytes) {
             continue;
         }
         char32_t c = 0;
-        const std::size_t length = WellFormedSequence(bytes.substr(i), c);
+        const std::size_t length = DecodeUtf8Sequence(bytes.substr(i), c);
         if (length == 0) {
             // One byte at a time: the next one may start a sequence of its own.
             out += ByteEscape(static_cast<unsigned char>(bytes[i]));
             ++i;
             continue;
         }
-        AppendUtf16(out, c);
+        AppendUtf16CodePoint(out, c);
         i += length;
     }
     return out;

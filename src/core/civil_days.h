@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // Days of the proleptic Gregorian calendar counted from 1970-01-01, for the code that turns
-// file times into calendar dates and back without the date layer (the system seam and the
+// file times into calendar dates and back (the system seam, the date layer and the
 // journal's instants). Howard Hinnant's algorithms.
-namespace kalvon::platform {
+namespace kalvon {
 
 // Days from 1601-01-01, where file times start, to 1970-01-01.
 inline constexpr std::int64_t DaysFrom1601To1970 = 134774;
@@ -13,7 +13,7 @@ inline constexpr std::int64_t DaysFrom1601To1970 = 134774;
 constexpr bool IsLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // The days of month `m` (1 to 12) of year `y`.
-constexpr int MonthLength(std::int64_t y, int m) {
+constexpr int DaysInMonth(std::int64_t y, int m) {
     constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeapYear(y) ? 29 : Lengths[m - 1];
 }
@@ -41,4 +41,4 @@ constexpr void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsig
 
 static_assert(DaysFromCivil(1601, 1, 1) == -DaysFrom1601To1970);
 
-}  // namespace kalvon::platform
+}  // namespace kalvon

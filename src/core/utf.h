@@ -15,6 +15,16 @@ void AppendUtf8(std::string& out, std::u16string_view text);
 void AppendUtf8CodePoint(std::string& out, char32_t c);
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// The one UTF-8 decoder: the length of the well-formed sequence at the front of `bytes` (no
+// overlong form, no encoded surrogate, nothing beyond U+10FFFF) with its code point in `c`;
+// 0 when the front is not one. `bytes` must not be empty.
+std::size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& c);
+// One code point (at most U+10FFFF) in UTF-16.
+void AppendUtf16CodePoint(std::u16string& out, char32_t c);
+// Decodes text that must be well-formed UTF-8 throughout: false, with `text` untouched, at
+// the first byte that is not.
+bool TryDecodeUtf8Strictly(std::string_view bytes, std::u16string& text);
+
 // Names as bytes (POSIX file names, argv): UTF-8 decoded without loss. Every byte that is not
 // part of a well-formed sequence becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF),
 // the escape Python's os.fsdecode uses, so EncodeUtf8Escaped gives back the exact bytes.
