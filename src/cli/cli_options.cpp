@@ -122,6 +122,34 @@ const ComponentOption* ComponentByShort(char16_t letter) {
     return nullptr;
 }
 
+// A random draw takes each checked component from START to INC (Years: START to
+// START+INC); an empty range would stop the pass at its first entry with a date that
+// cannot exist, so it is refused before anything runs.
+void CheckRandomRanges(const CliOptions& options) {
+    for (const ComponentOption& o : ComponentOptions) {
+        const ComponentValue& v = options.Component(o.component);
+        if (!v.checked) continue;
+        const std::int64_t low = v.start;
+        const std::int64_t high = o.component == DateComponent::Years ? std::int64_t{v.start} + v.increment
+                                                                     : std::int64_t{v.increment};
+        if (low > high) {
+            throw EUsageError(u"--" + std::u16string(o.name) + u": random range " + Decimal(low) + u".." +
+                              Decimal(high) + u" is empty");
+        }
+    }
+}
+
+// A run that writes must change something: with no component checked every file would
+// only get its own date back, cut to the whole second.
+void CheckPlan(const CliOptions& options) {
+    if (options.random) CheckRandomRanges(options);
+    if (!options.apply) return;
+    for (const ComponentValue& v : options.components) {
+        if (v.checked) return;
+    }
+    throw EUsageError(u"nothing to change: check a component (-Y ... -S)");
+}
+
 }  // namespace
 
 const ComponentOption& OptionOf(DateComponent component) {
@@ -236,6 +264,7 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second");
     }
     options.listFile = positional.front();
+    CheckPlan(options);
     return options;
 }
 

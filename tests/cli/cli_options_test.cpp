@@ -82,7 +82,7 @@ TEST(ParseCliOptions, NamedTimestampsReplaceTheDefault) {
 
 TEST(ParseCliOptions, FlagsFormatsAndTheEndOfOptions) {
     const CliOptions o =
-        ParseCliOptions(Args({"--random", "--apply", "--format=json", "--", "-odd name.txt"}));
+        ParseCliOptions(Args({"--random", "-D", "1,31", "--apply", "--format=json", "--", "-odd name.txt"}));
     EXPECT_TRUE(o.random);
     EXPECT_TRUE(o.apply);
     EXPECT_EQ(o.format, OutputFormat::Json);
@@ -156,6 +156,31 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"a.txt", "b.txt"}, "one list file is taken, and 'b.txt' is a second"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageMessage(c.args), c.message);
+}
+
+// A plan that cannot work is refused before any file is read: a random range that is
+// empty would stop the pass on an impossible date, and --apply without a component would
+// only cut every file's own date to the whole second.
+TEST(ParseCliOptions, PlansThatCannotWorkAreRefused) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--random", "-H", "8", "l"}, "--hours: random range 8..1 is empty"},
+        {{"--random", "-H", "23,0", "l"}, "--hours: random range 23..0 is empty"},
+        {{"--random", "--minutes=30,10", "l"}, "--minutes: random range 30..10 is empty"},
+        {{"--random", "-Y", "2020,-5", "l"}, "--years: random range 2020..2015 is empty"},
+        {{"--random", "-O", "2,12", "-D", "5,1", "l"}, "--days: random range 5..1 is empty"},
+        {{"--apply", "l"}, "nothing to change: check a component (-Y ... -S)"},
+        {{"--apply", "--access", "--random", "l"}, "nothing to change: check a component (-Y ... -S)"},
+        // A range of one value, and the same ranges in sequence, are fine.
+        {{"--random", "-H", "8,8", "-Y", "2020,0", "-M", "0,59", "l"}, "(accepted)"},
+        {{"-H", "8", "--apply", "l"}, "(accepted)"},
+        {{"-Y", "2020,-5", "l"}, "(accepted)"},
+        {{"--random", "-H", "8", "--undo", "j"}, "--undo: --random belongs to a run over a list"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsageMessage(c.args), c.message) << *c.args.begin();
 }
 
 }  // namespace

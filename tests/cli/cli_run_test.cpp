@@ -199,7 +199,7 @@ TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
 
 TEST_F(CliRun, NoFileLeftEndsWithTheWindowsMessage) {
     MakeList({"missing.txt"});
-    const RunResult r = Run({"list.txt", "--apply"});
+    const RunResult r = Run({"list.txt", "-D", "1", "--apply"});
     EXPECT_EQ(r.status, ExitReported);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Lines(r.err).back(), "No file could be added. Exiting.");
@@ -327,7 +327,7 @@ TEST_F(CliRun, AListFileThatIsAPipeEndsWithTheListErrorAtOnce) {
 }
 
 TEST_F(DatedFiles, CreationIsAUsageErrorWhereTheSystemCannotSetIt) {
-    const RunResult r = Run({"list.txt", "--creation", "--apply"});
+    const RunResult r = Run({"list.txt", "-D", "1", "--creation", "--apply"});
     EXPECT_EQ(r.status, ExitUsage);
     EXPECT_EQ(Lines(r.err).at(0), "kalvon-cli: --creation: this system cannot set the creation time of files");
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 3, 15, 10, 20, 30)));
