@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/cli_output.h"
 #include "platform/utf.h"
 
 namespace kalvon::cli {

@@ -4,14 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_exit.h"
 #include "platform/file_system.h"
 
 namespace kalvon::cli {
-
-// Exit status of kalvon-cli.
-inline constexpr int ExitDone = 0;
-inline constexpr int ExitReported = 1;  // some file was reported, or the schedule failed
-inline constexpr int ExitUsage = 2;     // usage error, or the list file is missing
 
 // One run of kalvon-cli over the arguments that follow the program's name: reads the list
 // file, reads every file's date (dropping and reporting those that fail, as the window

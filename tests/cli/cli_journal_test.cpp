@@ -131,18 +131,23 @@ TEST_F(Journal, AFileTouchedAfterTheRunIsReportedAndLeftAloneUnlessForced) {
     EXPECT_EQ(Times()[1], touched);
     EXPECT_EQ(Times()[2], before_[2]);
 
-    // Again: every file now reports that it changed, and nothing is written.
+    // Again: the two files given back are already as they were; the touched one is still
+    // reported, and nothing is written.
     const RunResult again = Run({"--undo", "j.jsonl"});
     EXPECT_EQ(again.status, ExitReported);
-    EXPECT_EQ(Lines(again.err).size(), 3u) << again.err;
+    EXPECT_EQ(again.err, "kalvon-cli: " + Name(0) + " is already as it was before\n" +
+                             "Error restoring time of " + Name(1) +
+                             ": Its dates changed after they were written, so they were left as they are\n" +
+                             "kalvon-cli: " + Name(2) + " is already as it was before\n");
     EXPECT_EQ(Times()[1], touched);
 
     // Forced, the one timestamp written goes back; the access time the run did not write
-    // stays as it was touched.
-    const RunResult forced = Run({"--undo", "j.jsonl", "--force"});
+    // stays as it was touched. "Old date" is what the file held just before the undo.
+    const RunResult forced = Run({"--undo", "j.jsonl", "--force", "--format", "tsv"});
     EXPECT_EQ(forced.status, ExitDone) << forced.err;
     EXPECT_EQ(Times()[1].lastWrite, before_[1].lastWrite);
     EXPECT_EQ(Times()[1].lastAccess, touched.lastAccess);
+    EXPECT_EQ(Lines(forced.out).at(2), Escaped(Name(1)) + "\t15.11.2023 00:13:20\t14.07.2017 04:40:01");
 }
 
 TEST_F(Journal, RestoringTwiceChangesNothingTheSecondTime) {
@@ -150,8 +155,10 @@ TEST_F(Journal, RestoringTwiceChangesNothingTheSecondTime) {
     ASSERT_EQ(Run({"--undo", "j.jsonl"}).status, ExitDone);
     testing::FaultableFileSystem files;
     const RunResult again = Run({"--undo", "j.jsonl"}, files);
-    EXPECT_EQ(again.status, ExitReported);
-    EXPECT_EQ(Lines(again.err).size(), 3u);
+    EXPECT_EQ(again.status, ExitDone);
+    EXPECT_EQ(again.err, "kalvon-cli: " + Name(0) + " is already as it was before\n" + "kalvon-cli: " + Name(1) +
+                             " is already as it was before\n" + "kalvon-cli: " + Name(2) +
+                             " is already as it was before\n");
     EXPECT_EQ(files.setTimesCalls, 0);
     EXPECT_EQ(Times(), before_);
 }
