@@ -88,6 +88,12 @@ OutputFormat ParseFormat(std::u16string_view spelled, std::u16string_view value)
                       u"' is none of table, tsv, json");
 }
 
+DateFormat ParseDateFormat(std::u16string_view spelled, std::u16string_view value) {
+    if (value == u"locale") return DateFormat::Locale;
+    if (value == u"iso") return DateFormat::Iso;
+    throw EUsageError(std::u16string(spelled) + u": '" + std::u16string(value) + u"' is none of locale, iso");
+}
+
 // Walks the arguments one option at a time. A value follows its option as the next
 // argument, after "=" (long form) or directly behind the letter (short form).
 class ArgumentReader {
@@ -242,6 +248,8 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         } else if (spelled == u"--undo") {
             undo = std::u16string(reader.ValueOf(spelled, attached));
             if (undo->empty()) throw EUsageError(u"--undo: the file name is empty");
+        } else if (spelled == u"--date-format") {
+            options.dateFormat = ParseDateFormat(spelled, reader.ValueOf(spelled, attached));
         } else if (spelled == u"--format") {
             options.format = ParseFormat(spelled, reader.ValueOf(spelled, attached));
         } else {

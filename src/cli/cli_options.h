@@ -55,6 +55,9 @@ struct ComponentValue {
 
 enum class OutputFormat { Table, Tsv, Json };
 
+// The dates of the table and TSV: as the window shows them, or ISO 8601.
+enum class DateFormat { Locale, Iso };
+
 enum class CliAction { Run, Undo, Help, Version };
 
 struct CliOptions {
@@ -65,6 +68,7 @@ struct CliOptions {
     TimestampChoice timestamps;  // --write alone unless any of the three is given
     bool apply = false;
     OutputFormat format = OutputFormat::Table;
+    DateFormat dateFormat = DateFormat::Locale;
     std::u16string listFile;
     std::optional<std::u16string> journal;  // --journal FILE, with --apply
     std::u16string undoJournal;             // --undo FILE: the action Undo

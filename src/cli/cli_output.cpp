@@ -234,35 +234,6 @@ void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows
 
 }  // namespace
 
-std::string IsoDateTime(TDateTime value) {
-    const DateTimeParts p = SplitDateTime(value);
-    std::string text;
-    text.reserve(19);
-    // At least `width` digits with leading zeros, as %0*u writes them.
-    const auto digits = [&](unsigned number, std::size_t width) {
-        char reversed[8];
-        std::size_t n = 0;
-        do {
-            reversed[n++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0);
-        text.append(width > n ? width - n : 0, '0');
-        while (n > 0) text += reversed[--n];
-    };
-    digits(p.year, 4);
-    text += '-';
-    digits(p.month, 2);
-    text += '-';
-    digits(p.day, 2);
-    text += 'T';
-    digits(p.hour, 2);
-    text += ':';
-    digits(p.minute, 2);
-    text += ':';
-    digits(p.second, 2);
-    return text;
-}
-
 std::string JsonString(std::u16string_view text) {
     std::string out;
     AppendJsonString(out, text);

@@ -6,13 +6,10 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_rows.h"
+#include "cli/iso_date.h"
 #include "files/file_list.h"
 
 namespace kalvon::cli {
-
-// A date-time value as ISO 8601 to the second, 2016-12-04T09:05:03: rounded to the
-// millisecond and then cut to the whole second, as a file receives it.
-std::string IsoDateTime(TDateTime value);
 
 // A JSON string literal, quotes included. Control characters and an unpaired surrogate
 // are escaped, so every name survives exactly.

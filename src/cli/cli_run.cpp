@@ -135,7 +135,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     // A run is one pass: every date it reads and writes uses the local zone taken once at
     // its start.
     const platform::LocalOffsetPass pass(files);
-    CliRows rows;
+    CliRows rows(options.dateFormat == DateFormat::Iso ? CliRows::DateForm::Iso : CliRows::DateForm::Locale);
     ReadOldDates(entries, rows, messages, files);
     if (rows.RowCount() == 0) {
         messages.ShowMessageBox(std::u16string(NoFileAddedMessage), MessageStyle::Ok);

@@ -93,7 +93,7 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, pla
     }
     StreamMessages messages(err);
     FileList restored;
-    CliRows rows;
+    CliRows rows(options.dateFormat == DateFormat::Iso ? CliRows::DateForm::Iso : CliRows::DateForm::Locale);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const StartRecordEntry& entry = entries[i];
         const std::u16string shownName =

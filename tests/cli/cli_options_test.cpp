@@ -147,6 +147,7 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"-D", " 1", "l"}, "-D: ' 1' is not START or START,INC in whole numbers"},
         {{"l", "--days"}, "--days: a value is missing"},
         {{"--format", "xml", "l"}, "--format: 'xml' is none of table, tsv, json"},
+        {{"--date-format", "us", "l"}, "--date-format: 'us' is none of locale, iso"},
         {{"--seed", "1e3", "l"}, "--seed: '1e3' is not a whole number"},
         {{"--seed", "18446744073709551616", "l"}, "--seed: '18446744073709551616' is not a whole number"},
         {{"--apply=yes", "l"}, "--apply takes no value"},

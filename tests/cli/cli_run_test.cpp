@@ -99,6 +99,21 @@ TEST_F(DatedFiles, JsonShowsEachEntrysDateOnDayOneAdvancedByItsIndex) {
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 3, 15, 10, 20, 30)));
 }
 
+// ISO dates have four-digit years whatever the locale's short date shows.
+TEST_F(DatedFiles, IsoDatesAreTheSameInTableAndTsvWhateverTheLocale) {
+    LocaleFormats.ShortDateFormat = u"dd.mm.yy";
+    MakeList({"a.txt", "d.txt"});
+    const RunResult table = Run({"list.txt", "-Y", "2100", "--date-format", "iso"});
+    EXPECT_EQ(table.status, ExitDone) << table.err;
+    EXPECT_EQ(Lines(table.out).at(0), "Filename  Old date             New date");
+    EXPECT_EQ(Lines(table.out).at(1), "a.txt     2016-03-15 10:20:30  2100-03-15 10:20:30");
+    EXPECT_EQ(Lines(table.out).at(2), "d.txt     2016-01-31 12:00:00  2101-01-31 12:00:00");
+    const RunResult tsv = Run({"list.txt", "-Y", "2100", "--date-format=iso", "--format", "tsv"});
+    EXPECT_EQ(Lines(tsv.out).at(2), "d.txt\t2016-01-31 12:00:00\t2101-01-31 12:00:00");
+    // The locale's form stays the default.
+    EXPECT_EQ(Lines(Run({"list.txt", "-Y", "2100"}).out).at(1), "a.txt     15.03.16 10:20:30  15.03.00 10:20:30");
+}
+
 TEST_F(DatedFiles, ApplyWritesThePreviewedDatesAndShowsThemReadBack) {
     const RunResult r = Run({"list.txt", "--days", "1,1", "--seconds", "0,1", "--apply", "--format", "tsv"});
     EXPECT_EQ(r.status, ExitDone);
