@@ -183,6 +183,11 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
             optionsEnded = true;
             continue;
         }
+        if (arg == u"--files") {
+            options.filesGiven = true;
+            while (!reader.AtEnd()) options.files.push_back(reader.Take());
+            break;
+        }
 
         std::u16string_view spelled = arg;
         std::optional<std::u16string_view> attached;
@@ -261,17 +266,26 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     if (undo) {
         if (!scheduleOption.empty()) throw EUsageError(u"--undo: " + scheduleOption + u" belongs to a run over a list");
         if (!positional.empty()) throw EUsageError(u"--undo takes no list file, and '" + positional[0] + u"' is one");
+        if (options.filesGiven) throw EUsageError(u"--undo takes no --files");
         options.action = CliAction::Undo;
         options.undoJournal = std::move(*undo);
         return options;
     }
     if (options.force) throw EUsageError(u"--force: only with --undo");
     if (options.journal && !options.apply) throw EUsageError(u"--journal: only with --apply");
-    if (positional.empty()) throw EUsageError(u"no list file given");
-    if (positional.size() > 1) {
-        throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second");
+    if (options.filesGiven) {
+        if (!positional.empty()) {
+            throw EUsageError(u"--files names the files, and '" + positional[0] + u"' is a list file besides");
+        }
+        if (options.files.empty()) throw EUsageError(u"--files: no file given");
+    } else {
+        if (positional.empty()) throw EUsageError(u"no list file given");
+        if (positional.size() > 1) {
+            throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second. " +
+                              std::u16string(ListFileHint));
+        }
+        options.listFile = positional.front();
     }
-    options.listFile = positional.front();
     CheckPlan(options);
     return options;
 }

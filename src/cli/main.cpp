@@ -11,6 +11,11 @@
 #endif
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#ifdef _WIN32
 // Wide arguments keep every file name whatever the ANSI code page can show.
 int wmain(int argc, wchar_t** argv) {
     static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -19,6 +24,8 @@ int wmain(int argc, wchar_t** argv) {
     // The C runtime takes a console or NUL for a terminal and writes to it in small pieces;
     // the table goes out in large ones instead.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // A list from standard input ("-") is read as its bytes: a UTF-16 list has to keep them.
+    _setmode(_fileno(stdin), _O_BINARY);
 #else
 int main(int argc, char** argv) {
     std::vector<std::u16string> arguments;

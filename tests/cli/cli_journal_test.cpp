@@ -553,13 +553,13 @@ TEST_F(Journal, APipeSocketOrDeviceIsReportedAndNeverOpenedForWriting) {
     const RunResult r = Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "odd.txt"});
     EXPECT_EQ(r.status, ExitReported);
     const std::string notAFile = ": It is a pipe, socket or device, not a file\n";
-    // Once for the write, once for the read after it. /dev/null is named relative to the
+    // Once, for the write: the read after it is quiet. /dev/null is named relative to the
     // list's folder, as every name of a list is.
     for (const char* name : {"Error opening fifo", "Error opening socket", "/dev/null"}) {
         const std::string report = std::string(name) + notAFile;
         std::size_t count = 0;
         for (std::size_t at = r.err.find(report); at != std::string::npos; at = r.err.find(report, at + 1)) ++count;
-        EXPECT_EQ(count, 2u) << name << ": " << r.err;
+        EXPECT_EQ(count, 1u) << name << ": " << r.err;
     }
     EXPECT_EQ(clitest::ReadTimes(fifo).lastWrite, fifoBefore.lastWrite);
     EXPECT_NE(Times()[0], before_[0]);

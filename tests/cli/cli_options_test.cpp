@@ -91,6 +91,14 @@ TEST(ParseCliOptions, FlagsFormatsAndTheEndOfOptions) {
     EXPECT_EQ(ParseCliOptions(Args({"--format", "table", "l"})).format, OutputFormat::Table);
 }
 
+TEST(ParseCliOptions, EveryArgumentAfterFilesIsAFileInItsOrder) {
+    const CliOptions o = ParseCliOptions(Args({"-D", "1", "--files", "b.jpg", "--apply", "-", "a.jpg"}));
+    EXPECT_TRUE(o.filesGiven);
+    EXPECT_FALSE(o.apply);
+    EXPECT_EQ(o.files, (std::vector<std::u16string>{u"b.jpg", u"--apply", u"-", u"a.jpg"}));
+    EXPECT_EQ(ParseCliOptions(Args({"-D", "1", "-"})).listFile, u"-");
+}
+
 TEST(ParseCliOptions, SeedKeepsTheLow32Bits) {
     struct Case {
         const char* text;
@@ -154,7 +162,10 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"--day", "1", "l"}, "unknown option --day"},
         {{"-x", "l"}, "unknown option -x"},
         {{"--days", "1"}, "no list file given"},
-        {{"a.txt", "b.txt"}, "one list file is taken, and 'b.txt' is a second"},
+        {{"a.txt", "b.txt"}, "one list file is taken, and 'b.txt' is a second. LISTFILE is a text file naming the files, "
+                               "one per line; to name files directly, use --files"},
+        {{"-D", "1", "--files"}, "--files: no file given"},
+        {{"l", "--files", "a"}, "--files names the files, and 'l' is a list file besides"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageMessage(c.args), c.message);
 }
