@@ -120,7 +120,8 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
 
 TEST_F(Journal, AFileTouchedAfterTheRunIsReportedAndLeftAloneUnlessForced) {
     ASSERT_EQ(Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "list.txt"}).status, ExitDone);
-    const ExactFileTimes touched{{UnixTicks(1700000000), 0}, {UnixTicks(1700000000), 0}};
+    // In summer, where the fixed zone of every system the tests run on is two hours east.
+    const ExactFileTimes touched{{UnixTicks(1689000000), 0}, {UnixTicks(1689000000), 0}};
     SetExactTimesByName(files_[1], touched);
 
     const RunResult undo = Run({"--undo", "j.jsonl"});
@@ -147,7 +148,7 @@ TEST_F(Journal, AFileTouchedAfterTheRunIsReportedAndLeftAloneUnlessForced) {
     EXPECT_EQ(forced.status, ExitDone) << forced.err;
     EXPECT_EQ(Times()[1].lastWrite, before_[1].lastWrite);
     EXPECT_EQ(Times()[1].lastAccess, touched.lastAccess);
-    EXPECT_EQ(Lines(forced.out).at(2), Escaped(Name(1)) + "\t15.11.2023 00:13:20\t14.07.2017 04:40:01");
+    EXPECT_EQ(Lines(forced.out).at(2), Escaped(Name(1)) + "\t10.07.2023 16:40:00\t14.07.2017 04:40:01");
 }
 
 TEST_F(Journal, RestoringTwiceChangesNothingTheSecondTime) {
