@@ -21,6 +21,7 @@ void StreamMessages::ShowMessageBox(const std::u16string& text, MessageStyle) {
         line += u": ";
         while (i + 1 < text.size() && text[i + 1] == u'\r') ++i;
     }
+    last_ = line;
     line += u'\n';
     WriteText(err_, line);
     ++count_;

@@ -21,10 +21,13 @@ public:
     void ShowMessageBox(const std::u16string& text, MessageStyle style) override;
 
     std::size_t Count() const { return count_; }
+    // The last message as its line shows it, without the line end.
+    const std::u16string& LastLine() const { return last_; }
 
 private:
     std::ostream& err_;
     std::size_t count_ = 0;
+    std::u16string last_;
 };
 
 }  // namespace kalvon::cli

@@ -88,6 +88,12 @@ OutputFormat ParseFormat(std::u16string_view spelled, std::u16string_view value)
                       u"' is none of table, tsv, json");
 }
 
+DateFormat ParseDateFormat(std::u16string_view spelled, std::u16string_view value) {
+    if (value == u"locale") return DateFormat::Locale;
+    if (value == u"iso") return DateFormat::Iso;
+    throw EUsageError(std::u16string(spelled) + u": '" + std::u16string(value) + u"' is none of locale, iso");
+}
+
 // Walks the arguments one option at a time. A value follows its option as the next
 // argument, after "=" (long form) or directly behind the letter (short form).
 class ArgumentReader {
@@ -122,6 +128,34 @@ const ComponentOption* ComponentByShort(char16_t letter) {
     return nullptr;
 }
 
+// A random draw takes each checked component from START to INC (Years: START to
+// START+INC); an empty range would stop the pass at its first entry with a date that
+// cannot exist, so it is refused before anything runs.
+void CheckRandomRanges(const CliOptions& options) {
+    for (const ComponentOption& o : ComponentOptions) {
+        const ComponentValue& v = options.Component(o.component);
+        if (!v.checked) continue;
+        const std::int64_t low = v.start;
+        const std::int64_t high = o.component == DateComponent::Years ? std::int64_t{v.start} + v.increment
+                                                                     : std::int64_t{v.increment};
+        if (low > high) {
+            throw EUsageError(u"--" + std::u16string(o.name) + u": random range " + Decimal(low) + u".." +
+                              Decimal(high) + u" is empty");
+        }
+    }
+}
+
+// A run that writes must change something: with no component checked every file would
+// only get its own date back, cut to the whole second.
+void CheckPlan(const CliOptions& options) {
+    if (options.random) CheckRandomRanges(options);
+    if (!options.apply) return;
+    for (const ComponentValue& v : options.components) {
+        if (v.checked) return;
+    }
+    throw EUsageError(u"nothing to change: check a component (-Y ... -S)");
+}
+
 }  // namespace
 
 const ComponentOption& OptionOf(DateComponent component) {
@@ -148,6 +182,11 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         if (arg == u"--") {
             optionsEnded = true;
             continue;
+        }
+        if (arg == u"--files") {
+            options.filesGiven = true;
+            while (!reader.AtEnd()) options.files.push_back(reader.Take());
+            break;
         }
 
         std::u16string_view spelled = arg;
@@ -214,6 +253,8 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         } else if (spelled == u"--undo") {
             undo = std::u16string(reader.ValueOf(spelled, attached));
             if (undo->empty()) throw EUsageError(u"--undo: the file name is empty");
+        } else if (spelled == u"--date-format") {
+            options.dateFormat = ParseDateFormat(spelled, reader.ValueOf(spelled, attached));
         } else if (spelled == u"--format") {
             options.format = ParseFormat(spelled, reader.ValueOf(spelled, attached));
         } else {
@@ -225,26 +266,38 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     if (undo) {
         if (!scheduleOption.empty()) throw EUsageError(u"--undo: " + scheduleOption + u" belongs to a run over a list");
         if (!positional.empty()) throw EUsageError(u"--undo takes no list file, and '" + positional[0] + u"' is one");
+        if (options.filesGiven) throw EUsageError(u"--undo takes no --files");
         options.action = CliAction::Undo;
         options.undoJournal = std::move(*undo);
         return options;
     }
     if (options.force) throw EUsageError(u"--force: only with --undo");
     if (options.journal && !options.apply) throw EUsageError(u"--journal: only with --apply");
-    if (positional.empty()) throw EUsageError(u"no list file given");
-    if (positional.size() > 1) {
-        throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second");
+    if (options.filesGiven) {
+        if (!positional.empty()) {
+            throw EUsageError(u"--files names the files, and '" + positional[0] + u"' is a list file besides");
+        }
+        if (options.files.empty()) throw EUsageError(u"--files: no file given");
+    } else {
+        if (positional.empty()) throw EUsageError(u"no list file given");
+        if (positional.size() > 1) {
+            throw EUsageError(u"one list file is taken, and '" + positional[1] + u"' is a second. " +
+                              std::u16string(ListFileHint));
+        }
+        options.listFile = positional.front();
     }
-    options.listFile = positional.front();
+    CheckPlan(options);
     return options;
 }
 
 std::u16string UsageText() {
     return uR"(Usage: kalvon-cli [options] LISTFILE
+       kalvon-cli [options] --files FILE...
        kalvon-cli --undo JOURNAL [--force] [--format table|tsv|json]
 
-Gives the files that LISTFILE names (one name per line) new dates, as the Kalvon Viduv
-window does. Without --apply it only shows what each file would receive.
+Gives the files that LISTFILE names (a text file, one name per line; - reads it from
+standard input) new dates, as the Kalvon Viduv window does. Without --apply it only shows
+what each file would receive.
 
   -Y, --years START[,INC]    check Years: entry i gets year START + i*INC (INC defaults to 1)
   -O, --months START[,INC]   likewise Months   (START 1 to 12, INC -11 to 12)
@@ -254,36 +307,50 @@ window does. Without --apply it only shows what each file would receive.
   -S, --seconds START[,INC]  likewise Seconds  (START 0 to 59, INC -59 to 59)
                              Years takes START 1980 to 2100, INC -119 to 119.
       --random               draw each checked component at random instead: Years from
-                             START to START+INC, the others from START to INC
+                             START to START+INC, the others from START to INC; an empty
+                             range (as -H 8, INC 1) is a usage error
       --seed N               state of the random generator (default: from the clock)
       --creation --access --write
                              the timestamps to write (default: --write alone)
-      --apply                write the new dates, then show the dates the files kept
+      --apply                write the new dates, then show the dates the files kept and
+                             each file's Result: written, unchanged, or failed and why;
+                             a line "N written, M failed, K unchanged" ends standard
+                             error. Needs a checked component.
+      --files FILE...        name the files directly: every argument after it is a file,
+                             in that order, taken as a list's lines are
       --journal FILE         with --apply: record in FILE (JSON Lines) each file before
                              it changes (name, which file it is, times before and asked
                              for) and what it kept after; on the disk before the first
                              file is written. FILE must not exist yet.
       --format table|tsv|json
-                             output form (default table); json adds ISO 8601 dates;
+                             output form (default table); json adds ISO 8601 dates and
+                             each list line's "line"; after --apply "result", "error"
+                             (of a failed one) and "before_iso" (the last-write time
+                             before, to the nanosecond), lines dropped at load included;
                              tsv writes a tab, line feed, carriage return or backslash
                              within a field as \t, \n, \r or \\.
                              A name byte the locale cannot decode shows as U+FFFD in
                              table and tsv; json writes it as \udcXX (the byte 0xXX),
                              which Python's os.fsencode turns back into that byte
+      --date-format locale|iso
+                             dates of table and tsv as the window shows them (default)
+                             or as 2019-05-04 10:00:00, four-digit years in any locale
       --undo JOURNAL         give the files of a journal their times from before the run,
-                             exactly, and show them; a file whose times changed since the
-                             run, or a name that now leads to another file, is reported
-                             and left alone
+                             exactly, and show them with the time each held just before;
+                             a file already back is said to be and counts as done; one
+                             whose times changed since the run, or a name that now leads
+                             to another file, is reported and left alone
       --force                with --undo: restore files that changed since the run too
                              (never another file under the name)
   -h, --help                 show this text
       --version              show the version
 
 Components that are not checked keep each file's own date. Reports about single files
-go to standard error. Exit status: 0 done, 1 some file was reported or the schedule
-failed (then nothing is written), 2 usage error or list file missing, or a journal that
-cannot be created or is refused. With --undo: 0 every file restored, 1 some file reported
-or the cut-off last line of a first-version journal left out.
+go to standard error. Exit status: 0 done; 1 some file was reported: the others were
+written (or, when the schedule failed, nothing was); 2 usage error, list file missing or
+no list, or a journal that cannot be created or is refused. With --undo: 0 every file
+restored or already back, 1 some file reported or the cut-off last line of a
+first-version journal left out.
 )";
 }
 

@@ -55,6 +55,9 @@ struct ComponentValue {
 
 enum class OutputFormat { Table, Tsv, Json };
 
+// The dates of the table and TSV: as the window shows them, or ISO 8601.
+enum class DateFormat { Locale, Iso };
+
 enum class CliAction { Run, Undo, Help, Version };
 
 struct CliOptions {
@@ -65,7 +68,10 @@ struct CliOptions {
     TimestampChoice timestamps;  // --write alone unless any of the three is given
     bool apply = false;
     OutputFormat format = OutputFormat::Table;
-    std::u16string listFile;
+    DateFormat dateFormat = DateFormat::Locale;
+    std::u16string listFile;                // "-": standard input
+    bool filesGiven = false;                // --files: the names are in `files`
+    std::vector<std::u16string> files;
     std::optional<std::u16string> journal;  // --journal FILE, with --apply
     std::u16string undoJournal;             // --undo FILE: the action Undo
     bool force = false;                     // --force, with --undo
@@ -76,8 +82,13 @@ struct CliOptions {
 };
 
 // Reads the arguments that follow the program's name. Options and the list file may come
-// in any order; "--" ends the options. Raises EUsageError.
+// in any order; "--" ends the options, and every argument after --files is a file.
+// Raises EUsageError.
 CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments);
+
+// What a list file is, for a LISTFILE that is none.
+inline constexpr std::u16string_view ListFileHint =
+    u"LISTFILE is a text file naming the files, one per line; to name files directly, use --files";
 
 // The version of the tool, as --version and the journal name it.
 inline constexpr std::u16string_view ToolVersion = u"kalvon-cli (Kalvon Viduv) " KALVON_VERSION;

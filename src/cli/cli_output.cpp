@@ -1,6 +1,7 @@
 #include "cli/cli_output.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 
 #include "core/utf.h"
@@ -142,24 +143,55 @@ void AppendTableName(std::string& out, std::u16string_view name, std::size_t wid
     out.append(width - std::min(width, TableNameWidth(name)), ' ');
 }
 
-void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+// The Result column's text of a row.
+void AppendResult(std::string& out, const ListResults& results, std::size_t row) {
+    out += ResultWord(results.result[row]);
+    if (results.result[row] == FileResult::Failed && !results.error[row].empty()) {
+        out += ": ";
+        AppendUtf8(out, results.error[row]);
+    }
+}
+
+bool ShowsResults(const ListResults* results) { return results != nullptr && results->applied; }
+
+void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows, const ListResults* results) {
+    const bool withResult = ShowsResults(results);
     std::size_t nameWidth = ColumnWidth(std::string_view("Filename"));
     std::size_t oldWidth = ColumnWidth(std::string_view("Old date"));
+    std::size_t newWidth = ColumnWidth(std::string_view("New date"));
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         nameWidth = std::max(nameWidth, TableNameWidth(names[i]));
         oldWidth = std::max(oldWidth, ColumnWidth(rows.OldText(i)));
+        if (withResult) newWidth = std::max(newWidth, ColumnWidth(rows.NewText(i)));
     }
     std::string& out = writer.Buffer();
     AppendPadded(out, std::string_view("Filename"), nameWidth);
     out += "  ";
     AppendPadded(out, std::string_view("Old date"), oldWidth);
-    out += "  New date\n";
+    out += "  ";
+    if (withResult) {
+        AppendPadded(out, std::string_view("New date"), newWidth);
+        out += "  Result\n";
+    } else {
+        out += "New date\n";
+    }
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendTableName(out, names[i], nameWidth);
         out += "  ";
         AppendPadded(out, rows.OldText(i), oldWidth);
         out += "  ";
-        out += rows.NewText(i);
+        if (withResult) {
+            AppendPadded(out, rows.NewText(i), newWidth);
+            out += "  ";
+            const std::size_t start = out.size();
+            AppendResult(out, *results, i);
+            // A reason quotes the name, which may hold a line break.
+            for (std::size_t k = start; k < out.size(); ++k) {
+                if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
+            }
+        } else {
+            out += rows.NewText(i);
+        }
         out += '\n';
         writer.EndPiece();
     }
@@ -198,70 +230,100 @@ void AppendTsvField(std::string& out, std::string_view utf8) {
     EscapeTsvField(out, start);
 }
 
-void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows, const ListResults* results) {
+    const bool withResult = ShowsResults(results);
     std::string& out = writer.Buffer();
-    out += "Filename\tOld date\tNew date\n";
+    out += withResult ? "Filename\tOld date\tNew date\tResult\n" : "Filename\tOld date\tNew date\n";
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendTsvField(out, std::u16string_view(names[i]));
         out += '\t';
         AppendTsvField(out, rows.OldText(i));
         out += '\t';
         AppendTsvField(out, rows.NewText(i));
+        if (withResult) {
+            out += '\t';
+            const std::size_t start = out.size();
+            AppendResult(out, *results, i);
+            EscapeTsvField(out, start);
+        }
         out += '\n';
         writer.EndPiece();
     }
 }
 
-void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows) {
+void AppendJsonRow(std::string& out, const FileList& names, const CliRows& rows, const ListResults* results,
+                   std::size_t i) {
+    out += "{\"name\": ";
+    AppendJsonString(out, std::u16string_view(names[i]));
+    if (results != nullptr) {
+        out += ", \"line\": ";
+        out += std::to_string(results->lineOf[i]);
+    }
+    out += ", \"old\": ";
+    AppendJsonString(out, rows.OldText(i));
+    out += ", \"new\": ";
+    AppendJsonString(out, rows.NewText(i));
+    out += ", \"old_iso\": \"";
+    out += IsoDateTime(rows.OldDateValue(i));
+    out += "\", \"new_iso\": \"";
+    out += IsoDateTime(rows.NewDateValue(i));
+    out += '"';
+    if (ShowsResults(results)) {
+        out += ", \"result\": \"";
+        out += ResultWord(results->result[i]);
+        out += '"';
+        if (results->result[i] == FileResult::Failed) {
+            out += ", \"error\": ";
+            AppendJsonString(out, std::u16string_view(results->error[i]));
+        }
+        out += ", \"before_iso\": ";
+        if (results->beforeIso[i].empty()) {
+            out += "null";
+        } else {
+            out += '"';
+            out += results->beforeIso[i];
+            out += '"';
+        }
+    }
+    out += '}';
+}
+
+void AppendJsonDropped(std::string& out, const ListResults::Dropped& d) {
+    out += "{\"name\": ";
+    AppendJsonString(out, std::u16string_view(d.name));
+    out += ", \"line\": ";
+    out += std::to_string(d.line);
+    out += ", \"result\": \"failed\", \"error\": ";
+    AppendJsonString(out, std::u16string_view(d.error));
+    out += '}';
+}
+
+void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows, const ListResults* results) {
     std::string& out = writer.Buffer();
     out += '[';
-    for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-        out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
-        AppendJsonString(out, std::u16string_view(names[i]));
-        out += ", \"old\": ";
-        AppendJsonString(out, rows.OldText(i));
-        out += ", \"new\": ";
-        AppendJsonString(out, rows.NewText(i));
-        out += ", \"old_iso\": \"";
-        out += IsoDateTime(rows.OldDateValue(i));
-        out += "\", \"new_iso\": \"";
-        out += IsoDateTime(rows.NewDateValue(i));
-        out += "\"}";
+    // Rows and dropped lines, each in line order, merged.
+    std::size_t next = 0;
+    const std::size_t droppedCount = results != nullptr ? results->dropped.size() : 0;
+    bool first = true;
+    const auto separate = [&] {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+    };
+    for (std::size_t i = 0; i <= rows.RowCount(); ++i) {
+        while (next < droppedCount && (i == rows.RowCount() || results->dropped[next].line < results->lineOf[i])) {
+            separate();
+            AppendJsonDropped(out, results->dropped[next++]);
+            writer.EndPiece();
+        }
+        if (i == rows.RowCount()) break;
+        separate();
+        AppendJsonRow(out, names, rows, results, i);
         writer.EndPiece();
     }
-    out += rows.RowCount() == 0 ? "]\n" : "\n]\n";
+    out += first ? "]\n" : "\n]\n";
 }
 
 }  // namespace
-
-std::string IsoDateTime(TDateTime value) {
-    const DateTimeParts p = SplitDateTime(value);
-    std::string text;
-    text.reserve(19);
-    // At least `width` digits with leading zeros, as %0*u writes them.
-    const auto digits = [&](unsigned number, std::size_t width) {
-        char reversed[8];
-        std::size_t n = 0;
-        do {
-            reversed[n++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0);
-        text.append(width > n ? width - n : 0, '0');
-        while (n > 0) text += reversed[--n];
-    };
-    digits(p.year, 4);
-    text += '-';
-    digits(p.month, 2);
-    text += '-';
-    digits(p.day, 2);
-    text += 'T';
-    digits(p.hour, 2);
-    text += ':';
-    digits(p.minute, 2);
-    text += ':';
-    digits(p.second, 2);
-    return text;
-}
 
 std::string JsonString(std::u16string_view text) {
     std::string out;
@@ -269,12 +331,22 @@ std::string JsonString(std::u16string_view text) {
     return out;
 }
 
-void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows) {
+const char* ResultWord(FileResult result) {
+    switch (result) {
+        case FileResult::Written: return "written";
+        case FileResult::Failed: return "failed";
+        case FileResult::Unchanged: break;
+    }
+    return "unchanged";
+}
+
+void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows,
+               const ListResults* results) {
     ChunkedWriter writer(out);
     switch (format) {
-        case OutputFormat::Table: WriteTable(writer, names, rows); break;
-        case OutputFormat::Tsv: WriteTsv(writer, names, rows); break;
-        case OutputFormat::Json: WriteJson(writer, names, rows); break;
+        case OutputFormat::Table: WriteTable(writer, names, rows, results); break;
+        case OutputFormat::Tsv: WriteTsv(writer, names, rows, results); break;
+        case OutputFormat::Json: WriteJson(writer, names, rows, results); break;
     }
 }
 

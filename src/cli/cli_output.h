@@ -5,14 +5,12 @@
 #include <string_view>
 
 #include "cli/cli_options.h"
+#include "cli/cli_results.h"
 #include "cli/cli_rows.h"
+#include "cli/iso_date.h"
 #include "files/file_list.h"
 
 namespace kalvon::cli {
-
-// A date-time value as ISO 8601 to the second, 2016-12-04T09:05:03: rounded to the
-// millisecond and then cut to the whole second, as a file receives it.
-std::string IsoDateTime(TDateTime value);
 
 // A JSON string literal, quotes included. Control characters and an unpaired surrogate
 // are escaped, so every name survives exactly.
@@ -21,6 +19,11 @@ std::string JsonString(std::u16string_view text);
 // Prints the rows as the window's list shows them: Filename, Old date, New date.
 //   table: a header and aligned columns; tsv: the same with tabs, no padding;
 //   json: one array of {name, old, new, old_iso, new_iso}.
-void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows);
+// With `results`, JSON gives each line of the list in its order with "line", and the lines
+// dropped at load as {name, line, result: "failed", error}; after --apply the table and TSV
+// gain a Result column (written, unchanged, or failed: why) and JSON gives "result",
+// "error" and "before_iso".
+void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows,
+               const ListResults* results = nullptr);
 
 }  // namespace kalvon::cli

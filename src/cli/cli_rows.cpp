@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/cli_output.h"
+#include "cli/iso_date.h"
 #include "core/utf.h"
 
 namespace kalvon::cli {
@@ -24,11 +24,17 @@ CliRows::TextRef CliRows::TextPool::Add(std::u16string_view text) {
     return ref;
 }
 
+CliRows::TextRef CliRows::AddText(TDateTime value, std::u16string_view text) {
+    if (form_ == DateForm::Locale) return pool_.Add(text);
+    const std::string iso = IsoDateTime(value, ' ');
+    return pool_.Add(std::u16string(iso.begin(), iso.end()));
+}
+
 void CliRows::Add(TDateTime oldValue, std::u16string_view oldText) {
     Row& row = rows_.emplace_back();
     row.oldValue = oldValue;
     row.newValue = oldValue;
-    row.oldText = pool_.Add(oldText);
+    row.oldText = AddText(oldValue, oldText);
     row.newText = row.oldText;
 }
 
@@ -38,12 +44,12 @@ std::u16string CliRows::NewDateText(std::size_t row) const { return Utf8ToUtf16(
 
 void CliRows::SetOldDate(std::size_t row, TDateTime value, std::u16string text) {
     rows_[row].oldValue = value;
-    rows_[row].oldText = pool_.Add(text);
+    rows_[row].oldText = AddText(value, text);
 }
 
 void CliRows::SetNewDate(std::size_t row, TDateTime value, std::u16string text) {
     rows_[row].newValue = value;
-    rows_[row].newText = pool_.Add(text);
+    rows_[row].newText = AddText(value, text);
 }
 
 }  // namespace kalvon::cli

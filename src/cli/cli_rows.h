@@ -17,6 +17,13 @@ namespace kalvon::cli {
 // not two strings of their own: no allocation per text, and a third of the memory.
 class CliRows final : public PreviewRows {
 public:
+    // The form of the date texts: the texts the window makes (the locale's), or ISO 8601
+    // with a space (2019-05-04 10:00:00) made from the values, for scripts to compare.
+    enum class DateForm { Locale, Iso };
+
+    CliRows() = default;
+    explicit CliRows(DateForm form) : form_(form) {}
+
     void Reserve(std::size_t count) { rows_.reserve(count); }
     // A row as the window adds it when the list is read: the old date in both columns.
     void Add(TDateTime oldValue, std::u16string_view oldText);
@@ -67,6 +74,9 @@ private:
         TextRef newText;
     };
 
+    TextRef AddText(TDateTime value, std::u16string_view text);
+
+    DateForm form_ = DateForm::Locale;
     std::vector<Row> rows_;
     TextPool pool_;
 };

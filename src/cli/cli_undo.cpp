@@ -1,9 +1,11 @@
 #include "cli/cli_undo.h"
 
+#include <array>
+
 #include "cli/cli_messages.h"
 #include "cli/cli_output.h"
 #include "cli/cli_rows.h"
-#include "cli/cli_run.h"
+#include "cli/cli_exit.h"
 #include "cli/journal_format.h"
 #include "cli/journal_reader.h"
 #include "dates/date_text.h"
@@ -23,6 +25,25 @@ const RecordedTime& ShownTime(const StartRecordEntry& entry) {
         if (entry.Time(t).written) return entry.Time(t);
     }
     return entry.Time(Timestamp::LastWrite);
+}
+
+Timestamp TimestampOf(const StartRecordEntry& entry, const RecordedTime& time) {
+    for (const Timestamp t : Timestamps) {
+        if (&entry.Time(t) == &time) return t;
+    }
+    return Timestamp::LastWrite;
+}
+
+// Whether a file the undo did not give its times back already holds them: every written
+// timestamp as it was before the run.
+bool IsAsBefore(const StartRecordEntry& entry, const RestoreOutcome& outcome,
+                const std::array<platform::ExactTime, 3>& held) {
+    if (outcome.result != RestoreResult::ChangedSince && outcome.result != RestoreResult::Restored) return false;
+    for (const Timestamp t : Timestamps) {
+        const RecordedTime& time = entry.Time(t);
+        if (time.written && held[static_cast<std::size_t>(t)] != time.before) return false;
+    }
+    return true;
 }
 
 // A time as the preview shows it; the UTC instant where it lies beyond a local date-time.
@@ -54,10 +75,12 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, pla
     const platform::LocalOffsetPass pass(files);
     const std::vector<StartRecordEntry>& entries = journal.entries;
     std::vector<RestoreOutcome> outcomes(entries.size());
+    // What each file held when the undo found it, for its "Old date".
+    std::vector<std::array<platform::ExactTime, 3>> held(entries.size());
     // The last written first, so that a file written twice goes back to its first times.
     for (std::size_t i = entries.size(); i-- > 0;) {
         if (!journal.namesAsLocaleText) {
-            outcomes[i] = RestoreEntry(entries[i], options.force, files);
+            outcomes[i] = RestoreEntry(entries[i], options.force, files, &held[i]);
             continue;
         }
         // An earlier journal names files as the locale decoded them; the locale in force
@@ -67,23 +90,29 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, pla
             outcomes[i] = {RestoreResult::OpenFailed, r.error};
             continue;
         }
-        outcomes[i] = RestoreEntry(exact, options.force, files);
+        outcomes[i] = RestoreEntry(exact, options.force, files, &held[i]);
     }
     StreamMessages messages(err);
     FileList restored;
-    CliRows rows;
+    CliRows rows(options.dateFormat == DateFormat::Iso ? CliRows::DateForm::Iso : CliRows::DateForm::Locale);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const StartRecordEntry& entry = entries[i];
         const std::u16string shownName =
             journal.namesAsLocaleText ? entry.name : files.NameText(entry.name);
-        if (RestoreReported(outcomes[i])) {
+        const bool already = IsAsBefore(entry, outcomes[i], held[i]);
+        if (already) {
+            // An undo run before, or the times put back by hand: nothing is left to do.
+            WriteText(err, u"kalvon-cli: " + shownName + u" is already as it was before\n");
+        } else if (RestoreReported(outcomes[i])) {
             messages.ShowMessageBox(RestoreReport(shownName, outcomes[i]), MessageStyle::Ok);
             continue;
+        } else if (outcomes[i].result != RestoreResult::Restored) {
+            continue;
         }
-        if (outcomes[i].result != RestoreResult::Restored) continue;
         const RecordedTime& shown = ShownTime(entry);
-        // What Start left in it: what was kept, or where that never arrived, what was asked.
-        const auto [keptValue, keptText] = DateOf(shown.kept.value_or(shown.asked), files);
+        // What the file held just before the undo, and what it holds again now.
+        const auto [keptValue, keptText] =
+            DateOf(held[i][static_cast<std::size_t>(TimestampOf(entry, shown))], files);
         const auto [beforeValue, beforeText] = DateOf(shown.before, files);
         rows.Add(keptValue, keptText);
         rows.SetNewDate(rows.RowCount() - 1, beforeValue, beforeText);

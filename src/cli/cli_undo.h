@@ -9,11 +9,13 @@ namespace kalvon::cli {
 
 // kalvon-cli --undo JOURNAL [--force]: reads the journal, gives each file in it the times it
 // had before the run (the last written first), and prints a row per file restored: its
-// name, the date the run had left in it and the date it has again (the last-write time, or
-// the first timestamp written when that was not). A file not restored is reported on `err`,
-// except one the run never changed, which is left as it is. Returns 0 when every file was
-// restored or left so, 1 when some file was reported or a cut-off last line of an earlier
-// version's journal was left out, 2 when the journal cannot be read or is refused.
+// name, the date it held just before the undo and the date it has again (the last-write
+// time, or the first timestamp written when that was not). A file that already holds its
+// earlier times (an undo run twice) is said to be so on `err` and counts as restored. A file
+// not restored is reported on `err`, except one the run never changed, which is left as it
+// is. Returns 0 when every file was restored or left so, 1 when some file was reported or a
+// cut-off last line of an earlier version's journal was left out, 2 when the journal cannot
+// be read or is refused.
 int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
             platform::FileSystem& files);
 

@@ -1,4 +1,7 @@
 // kalvon-cli.exe: wide arguments keep every file name whatever the ANSI code page can show.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -11,6 +14,8 @@ int wmain(int argc, wchar_t** argv) {
     // The C runtime takes a console or NUL for a terminal and writes to it in small pieces;
     // the table goes out in large ones instead.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // A list from standard input ("-") is read as its bytes: a UTF-16 list has to keep them.
+    _setmode(_fileno(stdin), _O_BINARY);
     const kalvon::platform::Utf8ConsoleOutput console;
     return kalvon::cli::CliMain(arguments, std::cout, std::cerr);
 }

@@ -39,7 +39,7 @@ RestoreOutcome Failed(RestoreResult result, const CallResult& call) { return {re
 
 }  // namespace
 
-RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSystem& files) {
+RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSystem& files, ExactTimes* held) {
     FileHandle handle = platform::NoFileHandle;
     if (const CallResult r = files.OpenExact(entry.name, platform::OpenMode::WriteShared, handle); !r) {
         return Failed(RestoreResult::OpenFailed, r);
@@ -58,6 +58,7 @@ RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSyste
     if (const CallResult r = files.GetIdentityAndTimes(handle, identity, slots[0], slots[1], slots[2]); !r) {
         return Failed(RestoreResult::ReadFailed, r);
     }
+    if (held != nullptr) *held = now;
     // A link put in its place, or another file renamed to its name: not the file Start
     // wrote, so its times are none of the record's business.
     if (entry.identity && identity != *entry.identity) return {RestoreResult::OtherFile, 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ struct RestoreOutcome {
 // not. The times are set back exactly, then read again, only when they still hold what Start
 // left in them (or when `force` is set): what the file system kept, or where that never
 // arrived, the time asked for or the file system's rounding of it. A file whose change never
-// arrived and that holds its earlier times is left as it is.
+// arrived and that holds its earlier times is left as it is. With `held`, the written
+// timestamps' values as the handle first read them are kept there (by Timestamp), once read.
 RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force,
-                            platform::FileSystem& files = platform::SystemFileSystem());
+                            platform::FileSystem& files = platform::SystemFileSystem(),
+                            std::array<platform::ExactTime, 3>* held = nullptr);
 
 // Restores every entry, the last written first, so that a file written twice by one Start
 // goes back through its middle value to its first. The outcomes are in the entries' order.

@@ -121,7 +121,8 @@ TEST_F(Journal, ApplyThenUndoGivesEveryFileItsTimesBackToTheLastDigit) {
 
 TEST_F(Journal, AFileTouchedAfterTheRunIsReportedAndLeftAloneUnlessForced) {
     ASSERT_EQ(Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "list.txt"}).status, ExitDone);
-    const ExactFileTimes touched{{UnixTicks(1700000000), 0}, {UnixTicks(1700000000), 0}};
+    // In summer, where the fixed zone of every system the tests run on is two hours east.
+    const ExactFileTimes touched{{UnixTicks(1689000000), 0}, {UnixTicks(1689000000), 0}};
     SetExactTimesByName(files_[1], touched);
 
     const RunResult undo = Run({"--undo", "j.jsonl"});
@@ -132,18 +133,23 @@ TEST_F(Journal, AFileTouchedAfterTheRunIsReportedAndLeftAloneUnlessForced) {
     EXPECT_EQ(Times()[1], touched);
     EXPECT_EQ(Times()[2], before_[2]);
 
-    // Again: every file now reports that it changed, and nothing is written.
+    // Again: the two files given back are already as they were; the touched one is still
+    // reported, and nothing is written.
     const RunResult again = Run({"--undo", "j.jsonl"});
     EXPECT_EQ(again.status, ExitReported);
-    EXPECT_EQ(Lines(again.err).size(), 3u) << again.err;
+    EXPECT_EQ(again.err, "kalvon-cli: " + Name(0) + " is already as it was before\n" +
+                             "Error restoring time of " + Name(1) +
+                             ": Its dates changed after they were written, so they were left as they are\n" +
+                             "kalvon-cli: " + Name(2) + " is already as it was before\n");
     EXPECT_EQ(Times()[1], touched);
 
     // Forced, the one timestamp written goes back; the access time the run did not write
-    // stays as it was touched.
-    const RunResult forced = Run({"--undo", "j.jsonl", "--force"});
+    // stays as it was touched. "Old date" is what the file held just before the undo.
+    const RunResult forced = Run({"--undo", "j.jsonl", "--force", "--format", "tsv"});
     EXPECT_EQ(forced.status, ExitDone) << forced.err;
     EXPECT_EQ(Times()[1].lastWrite, before_[1].lastWrite);
     EXPECT_EQ(Times()[1].lastAccess, touched.lastAccess);
+    EXPECT_EQ(Lines(forced.out).at(2), Escaped(Name(1)) + "\t10.07.2023 16:40:00\t14.07.2017 04:40:01");
 }
 
 TEST_F(Journal, RestoringTwiceChangesNothingTheSecondTime) {
@@ -151,8 +157,10 @@ TEST_F(Journal, RestoringTwiceChangesNothingTheSecondTime) {
     ASSERT_EQ(Run({"--undo", "j.jsonl"}).status, ExitDone);
     testing::FaultableFileSystem files;
     const RunResult again = Run({"--undo", "j.jsonl"}, files);
-    EXPECT_EQ(again.status, ExitReported);
-    EXPECT_EQ(Lines(again.err).size(), 3u);
+    EXPECT_EQ(again.status, ExitDone);
+    EXPECT_EQ(again.err, "kalvon-cli: " + Name(0) + " is already as it was before\n" + "kalvon-cli: " + Name(1) +
+                             " is already as it was before\n" + "kalvon-cli: " + Name(2) +
+                             " is already as it was before\n");
     EXPECT_EQ(files.setTimesCalls, 0);
     EXPECT_EQ(Times(), before_);
 }
@@ -547,13 +555,13 @@ TEST_F(Journal, APipeSocketOrDeviceIsReportedAndNeverOpenedForWriting) {
     const RunResult r = Run({"-D", "1,1", "--apply", "--journal", "j.jsonl", "odd.txt"});
     EXPECT_EQ(r.status, ExitReported);
     const std::string notAFile = ": It is a pipe, socket or device, not a file\n";
-    // Once for the write, once for the read after it. /dev/null is named relative to the
+    // Once, for the write: the read after it is quiet. /dev/null is named relative to the
     // list's folder, as every name of a list is.
     for (const char* name : {"Error opening fifo", "Error opening socket", "/dev/null"}) {
         const std::string report = std::string(name) + notAFile;
         std::size_t count = 0;
         for (std::size_t at = r.err.find(report); at != std::string::npos; at = r.err.find(report, at + 1)) ++count;
-        EXPECT_EQ(count, 2u) << name << ": " << r.err;
+        EXPECT_EQ(count, 1u) << name << ": " << r.err;
     }
     EXPECT_EQ(clitest::ReadTimes(fifo).lastWrite, fifoBefore.lastWrite);
     EXPECT_NE(Times()[0], before_[0]);

@@ -82,13 +82,21 @@ TEST(ParseCliOptions, NamedTimestampsReplaceTheDefault) {
 
 TEST(ParseCliOptions, FlagsFormatsAndTheEndOfOptions) {
     const CliOptions o =
-        ParseCliOptions(Args({"--random", "--apply", "--format=json", "--", "-odd name.txt"}));
+        ParseCliOptions(Args({"--random", "-D", "1,31", "--apply", "--format=json", "--", "-odd name.txt"}));
     EXPECT_TRUE(o.random);
     EXPECT_TRUE(o.apply);
     EXPECT_EQ(o.format, OutputFormat::Json);
     EXPECT_EQ(o.listFile, u"-odd name.txt");
     EXPECT_EQ(ParseCliOptions(Args({"--format", "tsv", "l"})).format, OutputFormat::Tsv);
     EXPECT_EQ(ParseCliOptions(Args({"--format", "table", "l"})).format, OutputFormat::Table);
+}
+
+TEST(ParseCliOptions, EveryArgumentAfterFilesIsAFileInItsOrder) {
+    const CliOptions o = ParseCliOptions(Args({"-D", "1", "--files", "b.jpg", "--apply", "-", "a.jpg"}));
+    EXPECT_TRUE(o.filesGiven);
+    EXPECT_FALSE(o.apply);
+    EXPECT_EQ(o.files, (std::vector<std::u16string>{u"b.jpg", u"--apply", u"-", u"a.jpg"}));
+    EXPECT_EQ(ParseCliOptions(Args({"-D", "1", "-"})).listFile, u"-");
 }
 
 TEST(ParseCliOptions, SeedKeepsTheLow32Bits) {
@@ -147,15 +155,44 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"-D", " 1", "l"}, "-D: ' 1' is not START or START,INC in whole numbers"},
         {{"l", "--days"}, "--days: a value is missing"},
         {{"--format", "xml", "l"}, "--format: 'xml' is none of table, tsv, json"},
+        {{"--date-format", "us", "l"}, "--date-format: 'us' is none of locale, iso"},
         {{"--seed", "1e3", "l"}, "--seed: '1e3' is not a whole number"},
         {{"--seed", "18446744073709551616", "l"}, "--seed: '18446744073709551616' is not a whole number"},
         {{"--apply=yes", "l"}, "--apply takes no value"},
         {{"--day", "1", "l"}, "unknown option --day"},
         {{"-x", "l"}, "unknown option -x"},
         {{"--days", "1"}, "no list file given"},
-        {{"a.txt", "b.txt"}, "one list file is taken, and 'b.txt' is a second"},
+        {{"a.txt", "b.txt"}, "one list file is taken, and 'b.txt' is a second. LISTFILE is a text file naming the files, "
+                               "one per line; to name files directly, use --files"},
+        {{"-D", "1", "--files"}, "--files: no file given"},
+        {{"l", "--files", "a"}, "--files names the files, and 'l' is a list file besides"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageMessage(c.args), c.message);
+}
+
+// A plan that cannot work is refused before any file is read: a random range that is
+// empty would stop the pass on an impossible date, and --apply without a component would
+// only cut every file's own date to the whole second.
+TEST(ParseCliOptions, PlansThatCannotWorkAreRefused) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--random", "-H", "8", "l"}, "--hours: random range 8..1 is empty"},
+        {{"--random", "-H", "23,0", "l"}, "--hours: random range 23..0 is empty"},
+        {{"--random", "--minutes=30,10", "l"}, "--minutes: random range 30..10 is empty"},
+        {{"--random", "-Y", "2020,-5", "l"}, "--years: random range 2020..2015 is empty"},
+        {{"--random", "-O", "2,12", "-D", "5,1", "l"}, "--days: random range 5..1 is empty"},
+        {{"--apply", "l"}, "nothing to change: check a component (-Y ... -S)"},
+        {{"--apply", "--access", "--random", "l"}, "nothing to change: check a component (-Y ... -S)"},
+        // A range of one value, and the same ranges in sequence, are fine.
+        {{"--random", "-H", "8,8", "-Y", "2020,0", "-M", "0,59", "l"}, "(accepted)"},
+        {{"-H", "8", "--apply", "l"}, "(accepted)"},
+        {{"-Y", "2020,-5", "l"}, "(accepted)"},
+        {{"--random", "-H", "8", "--undo", "j"}, "--undo: --random belongs to a run over a list"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsageMessage(c.args), c.message) << *c.args.begin();
 }
 
 }  // namespace

@@ -92,25 +92,40 @@ TEST_F(DatedFiles, JsonShowsEachEntrysDateOnDayOneAdvancedByItsIndex) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "[\n"
-              R"(  {"name": "a.txt", "old": "15.03.2016 10:20:30", "new": "01.03.2016 10:20:30", "old_iso": "2016-03-15T10:20:30", "new_iso": "2016-03-01T10:20:30"},)" "\n"
-              R"(  {"name": "b.txt", "old": "29.02.2016 23:59:59", "new": "02.02.2016 23:59:59", "old_iso": "2016-02-29T23:59:59", "new_iso": "2016-02-02T23:59:59"},)" "\n"
-              R"(  {"name": "c.txt", "old": "31.12.2016 00:00:01", "new": "03.12.2016 00:00:01", "old_iso": "2016-12-31T00:00:01", "new_iso": "2016-12-03T00:00:01"},)" "\n"
-              R"(  {"name": "d.txt", "old": "31.01.2016 12:00:00", "new": "04.01.2016 12:00:00", "old_iso": "2016-01-31T12:00:00", "new_iso": "2016-01-04T12:00:00"})" "\n"
+              R"(  {"name": "a.txt", "line": 1, "old": "15.03.2016 10:20:30", "new": "01.03.2016 10:20:30", "old_iso": "2016-03-15T10:20:30", "new_iso": "2016-03-01T10:20:30"},)" "\n"
+              R"(  {"name": "b.txt", "line": 2, "old": "29.02.2016 23:59:59", "new": "02.02.2016 23:59:59", "old_iso": "2016-02-29T23:59:59", "new_iso": "2016-02-02T23:59:59"},)" "\n"
+              R"(  {"name": "c.txt", "line": 3, "old": "31.12.2016 00:00:01", "new": "03.12.2016 00:00:01", "old_iso": "2016-12-31T00:00:01", "new_iso": "2016-12-03T00:00:01"},)" "\n"
+              R"(  {"name": "d.txt", "line": 4, "old": "31.01.2016 12:00:00", "new": "04.01.2016 12:00:00", "old_iso": "2016-01-31T12:00:00", "new_iso": "2016-01-04T12:00:00"})" "\n"
               "]\n");
     // A preview writes nothing.
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 3, 15, 10, 20, 30)));
 }
 
+// ISO dates have four-digit years whatever the locale's short date shows.
+TEST_F(DatedFiles, IsoDatesAreTheSameInTableAndTsvWhateverTheLocale) {
+    LocaleFormats.ShortDateFormat = u"dd.mm.yy";
+    MakeList({"a.txt", "d.txt"});
+    const RunResult table = Run({"list.txt", "-Y", "2100", "--date-format", "iso"});
+    EXPECT_EQ(table.status, ExitDone) << table.err;
+    EXPECT_EQ(Lines(table.out).at(0), "Filename  Old date             New date");
+    EXPECT_EQ(Lines(table.out).at(1), "a.txt     2016-03-15 10:20:30  2100-03-15 10:20:30");
+    EXPECT_EQ(Lines(table.out).at(2), "d.txt     2016-01-31 12:00:00  2101-01-31 12:00:00");
+    const RunResult tsv = Run({"list.txt", "-Y", "2100", "--date-format=iso", "--format", "tsv"});
+    EXPECT_EQ(Lines(tsv.out).at(2), "d.txt\t2016-01-31 12:00:00\t2101-01-31 12:00:00");
+    // The locale's form stays the default.
+    EXPECT_EQ(Lines(Run({"list.txt", "-Y", "2100"}).out).at(1), "a.txt     15.03.16 10:20:30  15.03.00 10:20:30");
+}
+
 TEST_F(DatedFiles, ApplyWritesThePreviewedDatesAndShowsThemReadBack) {
     const RunResult r = Run({"list.txt", "--days", "1,1", "--seconds", "0,1", "--apply", "--format", "tsv"});
     EXPECT_EQ(r.status, ExitDone);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "kalvon-cli: 4 written, 0 failed, 0 unchanged\n");
     EXPECT_EQ(r.out,
-              "Filename\tOld date\tNew date\n"
-              "a.txt\t01.03.2016 10:20:00\t01.03.2016 10:20:00\n"
-              "b.txt\t02.02.2016 23:59:01\t02.02.2016 23:59:01\n"
-              "c.txt\t03.12.2016 00:00:02\t03.12.2016 00:00:02\n"
-              "d.txt\t04.01.2016 12:00:03\t04.01.2016 12:00:03\n");
+              "Filename\tOld date\tNew date\tResult\n"
+              "a.txt\t01.03.2016 10:20:00\t01.03.2016 10:20:00\twritten\n"
+              "b.txt\t02.02.2016 23:59:01\t02.02.2016 23:59:01\twritten\n"
+              "c.txt\t03.12.2016 00:00:02\t03.12.2016 00:00:02\twritten\n"
+              "d.txt\t04.01.2016 12:00:03\t04.01.2016 12:00:03\twritten\n");
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 3, 1, 10, 20, 0)));
     EXPECT_EQ(Times("b.txt").lastWrite, Written(LocalTicks(2016, 2, 2, 23, 59, 1)));
     EXPECT_EQ(Times("c.txt").lastWrite, Written(LocalTicks(2016, 12, 3, 0, 0, 2)));
@@ -127,7 +142,7 @@ TEST_F(DatedFiles, ApplyWritesOnlyTheChosenTimestamps) {
     // February 29, 2004 a year back: the day is clamped to the 28th.
     EXPECT_EQ(Times("b.txt").lastAccess, Written(LocalTicks(2003, 2, 28, 23, 59, 59)));
     // The old dates read back are the unchanged last-write times.
-    EXPECT_EQ(Lines(r.out).at(1), "a.txt\t15.03.2016 10:20:30\t15.03.2004 10:20:30");
+    EXPECT_EQ(Lines(r.out).at(1), "a.txt\t15.03.2016 10:20:30\t15.03.2004 10:20:30\twritten");
 }
 
 TEST_F(DatedFiles, AFailingPassWritesNothingAndNamesTheEntry) {
@@ -185,6 +200,77 @@ TEST_F(CliRun, UnreadableEntriesAreReportedAndDropped) {
     EXPECT_EQ(reports[2].rfind("Error opening dir: ", 0), 0u) << reports[2];
 }
 
+// After --apply a script sees every line of its list: the rows with what became of them,
+// the lines dropped at load with why, each with its line; the summary counts them all.
+TEST_F(CliRun, ApplyGivesEveryLineOfTheListItsResult) {
+    MakeFile("a.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
+    MakeFile("b.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
+    MakeFile("same.txt", LocalTicks(2016, 2, 1, 7, 8, 9));
+    std::filesystem::create_directory(folder_.Path() / "dir");
+    MakeList({"a.txt", "missing.txt", "dir", "b.txt", "same.txt"});
+    const RunResult r = Run({"list.txt", "-D", "1,0", "--apply", "--format", "json"});
+    EXPECT_EQ(r.status, ExitReported);
+    const std::vector<std::string> rows = Lines(r.out);
+    ASSERT_EQ(rows.size(), 7u) << r.out;
+    const std::string before = R"("before_iso": "2016-02-06T07:08:09.000000000")";
+    EXPECT_EQ(rows[1], R"(  {"name": "a.txt", "line": 1, "old": "01.02.2016 07:08:09", "new": "01.02.2016 07:08:09", )"
+                       R"("old_iso": "2016-02-01T07:08:09", "new_iso": "2016-02-01T07:08:09", "result": "written", )" +
+                           before + "},");
+    EXPECT_EQ(rows[2].rfind(R"(  {"name": "missing.txt", "line": 2, "result": "failed", "error": "Error opening missing.txt: )", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind(R"(  {"name": "dir", "line": 3, "result": "failed", "error": "Error opening dir: )", 0), 0u) << rows[3];
+    EXPECT_NE(rows[4].find(R"("line": 4, )"), std::string::npos) << rows[4];
+    EXPECT_NE(rows[4].find(R"("result": "written")"), std::string::npos) << rows[4];
+    // A file that already held the date it was given.
+    EXPECT_NE(rows[5].find(R"("line": 5, )"), std::string::npos) << rows[5];
+    EXPECT_NE(rows[5].find(R"("result": "unchanged")"), std::string::npos) << rows[5];
+    EXPECT_EQ(Lines(r.err).back(), "kalvon-cli: 2 written, 2 failed, 1 unchanged");
+    EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 2, 1, 7, 8, 9)));
+    EXPECT_EQ(Times("b.txt").lastWrite, Written(LocalTicks(2016, 2, 1, 7, 8, 9)));
+
+    // The table and TSV gain the Result column.
+    MakeFile("a.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
+    const RunResult table = Run({"list.txt", "-D", "1,0", "--apply"});
+    EXPECT_EQ(Lines(table.out).at(0), "Filename  Old date             New date             Result");
+    EXPECT_EQ(Lines(table.out).at(1), "a.txt     01.02.2016 07:08:09  01.02.2016 07:08:09  written");
+    EXPECT_EQ(Lines(table.out).at(2), "b.txt     01.02.2016 07:08:09  01.02.2016 07:08:09  unchanged");
+}
+
+// --files and "-" give the plan the list file gives; a photo given as LISTFILE is named
+// as what it is.
+TEST_F(CliRun, FilesAndStandardInputAreListsToo) {
+    MakeFile("a.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
+    MakeFile("b.txt", LocalTicks(2016, 3, 6, 7, 8, 9));
+    MakeList({"b.txt", "a.txt"});
+    const RunResult fromList = Run({"list.txt", "-D", "1,1", "--format", "json"});
+    EXPECT_EQ(fromList.status, ExitDone) << fromList.err;
+    EXPECT_EQ(Run({"-D", "1,1", "--format", "json", "--files", "b.txt", "a.txt"}).out, fromList.out);
+    std::istringstream in("b.txt\na.txt\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({u"-D", u"1,1", u"--format", u"json", u"-"}, out, err, platform::SystemFileSystem(), in), ExitDone);
+    EXPECT_EQ(out.str(), fromList.out);
+
+    const std::string hint = "LISTFILE is a text file naming the files, one per line; to name files directly, use --files";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } notLists[] = {
+        {"photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)},
+        {"photo.png", "\x89PNG\r\n\x1a\n"},
+        {"clip.mp4", std::string("\0\0\0\x18" "ftypmp42", 12)},
+        {"program", std::string("\x7F" "ELF\x02\x01\x01\0", 8)},
+    };
+    for (const auto& c : notLists) {
+        folder_.Write(c.name, c.bytes);
+        const RunResult r = Run({"-M", "0,1", c.name});
+        EXPECT_EQ(r.status, ExitUsage) << c.name;
+        EXPECT_EQ(Lines(r.err).at(0), "kalvon-cli: " + std::string(c.name) + " looks like no list file. " + hint);
+    }
+    // A UTF-16 list holds NUL bytes and is a list.
+    folder_.Write("utf16.txt", std::string("\xFF\xFE" "a\0.\0t\0x\0t\0", 12));
+    EXPECT_EQ(Run({"utf16.txt"}).status, ExitDone);
+}
+
 TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
     std::filesystem::create_directory(folder_.Path() / "sub");
     MakeFile("sub/b.txt", LocalTicks(2016, 2, 6, 7, 8, 9));
@@ -201,7 +287,7 @@ TEST_F(CliRun, NamesAreShownRelativeToTheCurrentDirectory) {
 
 TEST_F(CliRun, NoFileLeftEndsWithTheWindowsMessage) {
     MakeList({"missing.txt"});
-    const RunResult r = Run({"list.txt", "--apply"});
+    const RunResult r = Run({"list.txt", "-D", "1", "--apply"});
     EXPECT_EQ(r.status, ExitReported);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Lines(r.err).back(), "No file could be added. Exiting.");
@@ -275,9 +361,12 @@ TEST_F(DatedFiles, AFileThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
     FailingSetTimes files(u"b.txt");
     const RunResult r = Run({"list.txt", "-D", "1,0", "--apply", "--format", "tsv"}, files);
     EXPECT_EQ(r.status, ExitReported);
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 2u) << r.err;
     EXPECT_EQ(r.err.rfind("Error setting time of b.txt: ", 0), 0u) << r.err;
-    EXPECT_EQ(Lines(r.out).at(2), "b.txt\t29.02.2016 23:59:59\t01.02.2016 23:59:59");
+    EXPECT_EQ(Lines(r.err).at(1), "kalvon-cli: 3 written, 1 failed, 0 unchanged");
+    // The row keeps the date the file still holds, and says why it was not written.
+    EXPECT_EQ(Lines(r.out).at(2).rfind("b.txt\t29.02.2016 23:59:59\t01.02.2016 23:59:59\tfailed: Error setting time of b.txt: ", 0), 0u)
+        << Lines(r.out).at(2);
     EXPECT_EQ(Times("b.txt").lastWrite, Written(LocalTicks(2016, 2, 29, 23, 59, 59)));
     EXPECT_EQ(Times("c.txt").lastWrite, Written(LocalTicks(2016, 12, 1, 0, 0, 1)));
 }
@@ -331,7 +420,7 @@ TEST_F(CliRun, AListFileThatIsAPipeEndsWithTheListErrorAtOnce) {
 }
 
 TEST_F(DatedFiles, CreationIsAUsageErrorWhereTheSystemCannotSetIt) {
-    const RunResult r = Run({"list.txt", "--creation", "--apply"});
+    const RunResult r = Run({"list.txt", "-D", "1", "--creation", "--apply"});
     EXPECT_EQ(r.status, ExitUsage);
     EXPECT_EQ(Lines(r.err).at(0), "kalvon-cli: --creation: this system cannot set the creation time of files");
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 3, 15, 10, 20, 30)));
