@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "dates/datetime.h"
 
 namespace kalvon::base {
 namespace {

@@ -6,19 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dates/datetime.h"
+
 namespace kalvon::base {
 
-// A date and time written in a file's name: a clock time of unknown zone, which callers
-// read as local time, as the camera or phone that named the file meant it.
-struct NameDate {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;
-    std::uint16_t day = 0;
-    std::uint16_t hour = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t second = 0;
-    friend bool operator==(const NameDate&, const NameDate&) = default;
-};
+// A date and time written in a file's name is a clock time of unknown zone, which callers
+// read as local time, as the camera or phone that named the file meant it; its
+// milliseconds are 0.
+using NameDate = DateTimeParts;
 
 // A picture of where the date stands in a name: %Y (four digits), %m %d %H %M %S (two
 // digits each), * for any text, %% for a percent sign; every other character stands for

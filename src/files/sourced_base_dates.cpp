@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/civil_days.h"
 #include "files/file_dates.h"
 
 namespace kalvon {
@@ -11,16 +12,12 @@ using platform::CallResult;
 using platform::FileSystem;
 using platform::FileTime;
 
-constexpr FileTime TicksPerMinute = 600'000'000;
+constexpr FileTime TicksPerSecond = 10'000'000;
 
 // A clock time of unknown zone, read as local time as the camera meant it.
-std::optional<TDateTime> LocalClockDate(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                                        std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                                        std::uint16_t millisecond) {
+std::optional<TDateTime> LocalClockDate(const DateTimeParts& clock) {
     TDateTime value = 0;
-    if (!TryMakeDateTime(DateTimeParts{year, month, day, hour, minute, second, millisecond}, value)) {
-        return std::nullopt;
-    }
+    if (!TryMakeDateTime(clock, value)) return std::nullopt;
     return value;
 }
 
@@ -65,10 +62,7 @@ std::optional<SourcedDate> BaseDateReader::Read(std::u16string_view name) const 
             case base::BaseKind::Name: {
                 const std::u16string_view part = FileNamePart(name, rules_);
                 const auto found = source.pattern ? source.pattern->Find(part) : base::FindBuiltInNameDate(part);
-                if (found) {
-                    date = LocalClockDate(found->year, found->month, found->day, found->hour, found->minute,
-                                          found->second, 0);
-                }
+                if (found) date = LocalClockDate(*found);
                 break;
             }
             case base::BaseKind::File:
@@ -101,23 +95,16 @@ std::optional<TDateTime> BaseDateReader::ReadTaken(std::u16string_view name) con
     const media::TakenDate& taken = *read.date;
     const auto millisecond = static_cast<std::uint16_t>(taken.nanoseconds.value_or(0) / 1'000'000);
     if (!taken.IsInstant()) {
-        return LocalClockDate(taken.year, taken.month, taken.day, taken.hour, taken.minute, taken.second,
-                              millisecond);
+        return LocalClockDate(
+            DateTimeParts{taken.year, taken.month, taken.day, taken.hour, taken.minute, taken.second, millisecond});
     }
     // An instant: its clock time less its offset is UTC, shown and written as local time.
-    SystemTime calendar;
-    calendar.wYear = taken.year;
-    calendar.wMonth = taken.month;
-    calendar.wDay = taken.day;
-    calendar.wHour = taken.hour;
-    calendar.wMinute = taken.minute;
-    calendar.wSecond = taken.second;
-    calendar.wMilliseconds = millisecond;
-    FileTime clock = 0;
-    if (!files_.CalendarToFileTime(calendar, clock)) return std::nullopt;
-    const std::int64_t offset = *taken.utcOffsetMinutes * static_cast<std::int64_t>(TicksPerMinute);
-    if (offset > 0 && clock < static_cast<FileTime>(offset)) return std::nullopt;
-    return FileTimeToLocalDate(clock - static_cast<FileTime>(offset), files_);
+    const std::int64_t days = DaysFromCivil(taken.year, taken.month, taken.day) + DaysFrom1601To1970;
+    const std::int64_t seconds = ((days * 24 + taken.hour) * 60 + taken.minute - *taken.utcOffsetMinutes) * 60 +
+                                 taken.second;
+    if (seconds < 0) return std::nullopt;  // before 1601, which no file time holds
+    return FileTimeToLocalDate(static_cast<FileTime>(seconds) * TicksPerSecond + millisecond * FileTime{10'000},
+                               files_);
 }
 
 void EntryBaseSources::ReadAll(const FileList& entries, const BaseDateReader& reader) {
