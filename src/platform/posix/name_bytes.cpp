@@ -29,16 +29,6 @@ CharsetKind KindOf(std::string_view charset) {
     return CharsetKind::Other;
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
 // An iconv descriptor for one direction, closed with it.
 class Converter {
 public:
@@ -84,7 +74,7 @@ public:
                 out += ByteEscape(byte);
                 ++i;
             } else {
-                AppendUtf16(out, piece.c);
+                AppendUtf16CodePoint(out, piece.c);
                 i += piece.length;
             }
         }
