@@ -64,6 +64,8 @@ using TAnchors = std::uint8_t;
 
 // The letter after the ampersand of a caption, in upper case; 0 when there is none.
 char16_t AcceleratorLetter(std::u16string_view caption);
+// A letter as accelerators are compared: a to z in upper case, anything else as it is.
+constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c; }
 
 class Control {
 public:

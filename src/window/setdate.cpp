@@ -58,8 +58,6 @@ private:
     int& depth_;
 };
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c; }
-
 }  // namespace
 
 std::u16string DefaultErrorReportText(std::u16string message) {
@@ -294,64 +292,6 @@ void TForm1::LocaleSettingsChanged() {
 
 // Input from the view
 
-void TForm1::KeyPress(char16_t character) {
-    Dispatch([&] { FormKeyPress(character); });
-    // The preview never clears the character: the focused control gets it as well.
-    Control* const target = activeControl_;
-    if (auto* spinEdit = dynamic_cast<SpinEdit*>(target)) {
-        spinEdit->KeyPress(character);
-    } else if (auto* box = dynamic_cast<CheckBox*>(target)) {
-        if (character == u' ') {
-            box->Toggle();
-        } else {
-            PressAccelerator(character);
-        }
-    } else if (auto* button = dynamic_cast<Button*>(target)) {
-        if (character == u' ') {
-            button->Click();
-        } else {
-            PressAccelerator(character);
-        }
-    }
-    // The list's own typing (jumping to a row by its first letter) is the view's.
-}
-
-void TForm1::KeyDown(std::uint16_t key, TShiftState shift) {
-    if (key == keys::Tab) {
-        if (Control* next = NextTabStop(activeControl_, (shift & ssShift) == 0)) {
-            FocusControl(*next, FocusCause::Keyboard);
-        }
-        return;
-    }
-    if (activeControl_ == &PreviewListView) {
-        PreviewListView.KeyDown(key, shift);
-    } else if (auto* spinEdit = dynamic_cast<SpinEdit*>(activeControl_)) {
-        if (key == keys::Up) spinEdit->StepUp();
-        if (key == keys::Down) spinEdit->StepDown();
-    }
-}
-
-bool TForm1::PressAccelerator(char16_t letter) {
-    const char16_t upper = AsciiUpper(letter);
-    for (const Accelerator& accelerator : accelerators_) {
-        if (accelerator.letter != upper) continue;
-        Control& control = *accelerator.control;
-        if (auto* box = dynamic_cast<CheckBox*>(&control)) {
-            if (!box->Enabled()) return false;
-            FocusControl(*box, FocusCause::Keyboard);
-            box->Toggle();
-        } else if (auto* label = dynamic_cast<Label*>(&control)) {
-            if (label->FocusControl() == nullptr || !label->FocusControl()->Enabled()) return false;
-            FocusControl(*label->FocusControl(), FocusCause::Keyboard);
-        } else if (auto* button = dynamic_cast<Button*>(&control)) {
-            if (!button->Enabled()) return false;
-            button->Click();
-        }
-        return true;
-    }
-    return false;
-}
-
 void TForm1::FocusControl(Control& control, FocusCause cause) {
     if (!control.Enabled() || activeControl_ == &control) return;
     Control* const previous = activeControl_;
@@ -370,18 +310,6 @@ void TForm1::SpinButtonClick(SpinEdit& spinEdit, bool up) {
     } else {
         spinEdit.StepDown();
     }
-}
-
-Control* TForm1::NextTabStop(const Control* from, bool forward) const {
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    const auto found = std::find(tabOrder_.begin(), tabOrder_.end(), from);
-    std::ptrdiff_t index = found != tabOrder_.end() ? found - tabOrder_.begin() : (forward ? -1 : count);
-    for (std::ptrdiff_t step = 0; step < count; ++step) {
-        index = ((forward ? index + 1 : index - 1) % count + count) % count;
-        Control* candidate = tabOrder_[static_cast<std::size_t>(index)];
-        if (candidate->TabStop() && candidate->Enabled()) return candidate;
-    }
-    return nullptr;
 }
 
 // Handlers
@@ -472,9 +400,6 @@ void TForm1::FormKeyPress(char16_t key) {
                 RecomputeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView,
                                   autoUpdating_, failedEntry);
             });
-            break;
-        case UndoCharacter:
-            UndoLastStart();
             break;
         default:
             break;

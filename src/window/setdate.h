@@ -28,8 +28,6 @@ inline constexpr std::u16string_view AutoUpdatingOnCaption = u"Auto &updating: O
 inline constexpr std::u16string_view AutoUpdatingOffCaption = u"Auto &updating: OFF";
 // The long time the window writes and reads every date with, whatever the locale says.
 inline constexpr std::u16string_view PreviewLongTimeFormat = u"hh:mm:ss";
-// The character Ctrl+Z types: the window's key preview takes it to undo the last Start.
-inline constexpr char16_t UndoCharacter = 0x1A;
 
 // The text of the default error report: the message, and a full stop after it when its
 // last character has a code above that of ".".
@@ -123,22 +121,13 @@ public:
     // The system announced changed settings: the locale formats are read again.
     void LocaleSettingsChanged();
 
-    // The user's input, as a view forwards it. Each event is a handler boundary: an error
-    // that leaves a handler is shown by the default error report and the window goes on.
+    // The user's input, as a view forwards it. Keys reach the models the way the system's
+    // dialog manager hands them on; a view without one emulates it (window/qt/dialog_keys.h).
     //
-    // A typed character: the window's key preview first, then the focused control.
-    void KeyPress(char16_t character);
-    // A key going down in the focused control (Tab moves the focus).
-    void KeyDown(std::uint16_t key, TShiftState shift);
-    // An accelerator letter, with Alt or as a plain letter on a button or check box.
-    bool PressAccelerator(char16_t letter);
     // The focus moves to `control`: by the user (the view reports it) or by the program.
     void FocusControl(Control& control, FocusCause cause);
     // An arrow button of a spin edit: the field takes the focus only while it is a tab stop.
     void SpinButtonClick(SpinEdit& spinEdit, bool up);
-    // The control Tab (or Shift+Tab) reaches from `from`, skipping those that are no tab
-    // stop or disabled; null when none is a tab stop.
-    Control* NextTabStop(const Control* from, bool forward) const;
 
     // The event handlers.
     void YearsCheckBoxClick() { ComponentCheckBoxClick(DateComponent::Years); }
@@ -164,11 +153,14 @@ public:
     void CloseClick();
     void PreviewListViewClick();
     void PreviewListViewKeyDown(std::uint16_t key, TShiftState shift);
+    // The window's key preview: sees every typed character before the focused control
+    // does (R draws random dates, U switches auto-updating) and never keeps it from it.
     void FormKeyPress(char16_t key);
     void AutoupdatingLabelClick();
-    // Ctrl+Z: gives the files of the last Start back the dates it replaced, where they
-    // still hold what it wrote, and refreshes "Old date". Beeps when there is nothing to
-    // take back; afterwards the record is spent.
+    // The Undo command (Ctrl+Z, bound by each view as a command wherever the focus is):
+    // gives the files of the last Start back the dates it replaced, where they still hold
+    // what it wrote, and refreshes "Old date". Beeps when there is nothing to take back;
+    // afterwards the record is spent.
     void UndoLastStart();
 
     // Copies the selected row's old date into the six start fields while no component is

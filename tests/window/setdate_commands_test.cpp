@@ -1,3 +1,4 @@
+#include "window/qt/dialog_keys.h"
 #include "window/setdate.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
 
     StartedWindow w{FiveFiles, Names({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})};
     TForm1& form = *w.form;
+    DialogKeys dialog{form};  // the keys as the Qt view hands them on
     int repaints = 0;
 };
 
@@ -64,7 +66,7 @@ TEST_F(WindowCommands, CheckingAComponentByMouseMakesItsFieldsTabStopsFocusesIts
                                    "2024-02-05 11:45:10", "2025-08-31 23:59:59"}));
     EXPECT_EQ(repaints, 1);
 
-    form.KeyDown(keys::Tab, 0);
+    dialog.KeyDown(keys::Tab, 0);
     EXPECT_EQ(form.ActiveControl(), &form.YearsIncSpinEdit);
 
     // Unchecking takes both fields out of the tab order; the focus stays.
@@ -77,7 +79,7 @@ TEST_F(WindowCommands, CheckingAComponentByMouseMakesItsFieldsTabStopsFocusesIts
 }
 
 TEST_F(WindowCommands, AnAcceleratorFocusesAndTogglesItsBoxLikeAClick) {
-    EXPECT_TRUE(form.PressAccelerator(u'd'));
+    EXPECT_TRUE(dialog.PressAccelerator(u'd'));
     EXPECT_TRUE(form.DaysCheckBox.Checked());
     EXPECT_EQ(form.ActiveControl(), &form.DaysStartSpinEdit);
     EXPECT_EQ(w.services.focusMoves, Names({"PreviewListView", "DaysCheckBox", "DaysStartSpinEdit"}));
@@ -104,7 +106,7 @@ TEST_F(WindowCommands, AStartValueOfAnUncheckedComponentChangesNoNewDate) {
 TEST_F(WindowCommands, TypingIntoTheIncrementOfAnUncheckedComponentChecksItAndComputesTwice) {
     form.FocusControl(form.MonthsIncSpinEdit, FocusCause::MouseClick);
     form.MonthsIncSpinEdit.Select(0, 1);
-    form.KeyPress(u'2');
+    dialog.KeyPress(u'2');
 
     EXPECT_EQ(form.MonthsIncSpinEdit.Text(), u"2");
     EXPECT_TRUE(form.MonthsCheckBox.Checked());
@@ -117,7 +119,7 @@ TEST_F(WindowCommands, TypingIntoTheIncrementOfAnUncheckedComponentChecksItAndCo
                                    "2021-07-05 11:45:10", "2021-09-30 23:59:59"}));
 
     // The next digit replaces the selected start value.
-    form.KeyPress(u'6');
+    dialog.KeyPress(u'6');
     EXPECT_EQ(form.MonthsStartSpinEdit.Text(), u"6");
     EXPECT_EQ(form.PreviewListView.NewDateText(0), u"2021-06-15 08:30:00");
 }
@@ -127,7 +129,7 @@ TEST_F(WindowCommands, TypingIntoTheIncrementOfAnUncheckedComponentChecksItAndCo
 TEST_F(WindowCommands, StartIsEnabledExactlyWhileATimestampBoxIsChecked) {
     form.cbLastWrite.Toggle();
     EXPECT_FALSE(form.StartButton.Enabled());
-    EXPECT_FALSE(form.PressAccelerator(u'a'));
+    EXPECT_FALSE(dialog.PressAccelerator(u'a'));
 
     form.cbLastAccess.Toggle();
     EXPECT_TRUE(form.StartButton.Enabled());
@@ -156,7 +158,7 @@ TEST_F(WindowCommands, StartWritesTheNewDatesTheRowsShowAndReadsTheOldDatesBack)
 
 TEST_F(WindowCommands, WithAutoUpdatingOffStartWritesTheDatesTheColumnStillShows) {
     form.YearsCheckBox.SetChecked(true);
-    form.KeyPress(u'u');
+    dialog.KeyPress(u'u');
     EXPECT_FALSE(form.AutoUpdating());
     const std::vector<std::u16string> shown = w.NewTexts();
     form.YearsStartSpinEdit.SetValue(2010);
@@ -171,7 +173,7 @@ TEST_F(WindowCommands, WithAutoUpdatingOffStartWritesTheDatesTheColumnStillShows
 // 6. Close
 
 TEST_F(WindowCommands, CloseAsksToTerminateAndWritesNothing) {
-    form.PressAccelerator(u'E');
+    dialog.PressAccelerator(u'E');
     EXPECT_EQ(w.services.terminations, 1);
     EXPECT_TRUE(form.Terminating());
     EXPECT_TRUE(w.services.messages.empty());
@@ -184,7 +186,7 @@ TEST_F(WindowCommands, KeysLoadTheRowTheyWentDownOnAndAClickLoadsTheClickedRow) 
     form.PreviewListView.SetItemIndex(1);  // moved by the keyboard: nothing loaded yet
     EXPECT_EQ(w.StartTexts(), Names({"2021", "1", "15", "8", "30", "0"}));
 
-    form.KeyDown(keys::Down, 0);
+    dialog.KeyDown(keys::Down, 0);
     EXPECT_EQ(w.StartTexts(), Names({"2021", "4", "10", "9", "15", "20"}));
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 2);
 
@@ -213,7 +215,7 @@ TEST_F(WindowCommands, CtrlUpMovesTheEntryWithItsOldDateWhileTheNewDatesStayInPl
     form.PreviewListView.Click(2);
     repaints = 0;
 
-    form.KeyDown(keys::Up, ssCtrl | ssShift);
+    dialog.KeyDown(keys::Up, ssCtrl | ssShift);
     EXPECT_EQ(form.FileList(), Names({"a.txt", "c.txt", "b.txt", "d.txt", "e.txt"}));
     EXPECT_EQ(w.Captions(), form.FileList());
     EXPECT_EQ(form.PreviewListView.OldDateText(1), Text(FiveFiles[2].date));
@@ -223,7 +225,7 @@ TEST_F(WindowCommands, CtrlUpMovesTheEntryWithItsOldDateWhileTheNewDatesStayInPl
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 1);
     EXPECT_EQ(repaints, 1);
 
-    form.KeyDown(keys::Up, ssCtrl);
+    dialog.KeyDown(keys::Up, ssCtrl);
     EXPECT_EQ(form.FileList(), Names({"c.txt", "a.txt", "b.txt", "d.txt", "e.txt"}));
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 0);
     EXPECT_EQ(w.NewTexts(), newDates);
@@ -233,13 +235,13 @@ TEST_F(WindowCommands, CtrlUpOnTheFirstRowAndCtrlDownOnTheLastOrOnNoRowMoveNothi
     const auto files = form.FileList();
     const auto olds = w.OldTexts();
     form.PreviewListView.SetItemIndex(0);
-    form.KeyDown(keys::Up, ssCtrl);
+    dialog.KeyDown(keys::Up, ssCtrl);
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 0);
     form.PreviewListView.SetItemIndex(4);
-    form.KeyDown(keys::Down, ssCtrl);
+    dialog.KeyDown(keys::Down, ssCtrl);
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 4);
     form.PreviewListView.SetItemIndex(ListView::NoItem);
-    form.KeyDown(keys::Down, ssCtrl);
+    dialog.KeyDown(keys::Down, ssCtrl);
     EXPECT_EQ(form.FileList(), files);
     EXPECT_EQ(w.OldTexts(), olds);
     EXPECT_EQ(repaints, 0);
@@ -248,8 +250,9 @@ TEST_F(WindowCommands, CtrlUpOnTheFirstRowAndCtrlDownOnTheLastOrOnNoRowMoveNothi
 TEST(WindowCommandsOneFile, CtrlUpAndCtrlDownMoveNothing) {
     StartedWindow w({FiveFiles[0]}, Names({"a.txt"}));
     w.Start();
-    w.form->KeyDown(keys::Down, ssCtrl);
-    w.form->KeyDown(keys::Up, ssCtrl);
+    DialogKeys dialog(*w.form);
+    dialog.KeyDown(keys::Down, ssCtrl);
+    dialog.KeyDown(keys::Up, ssCtrl);
     EXPECT_EQ(w.form->FileList(), Names({"a.txt"}));
     EXPECT_EQ(w.form->PreviewListView.ItemIndex(), 0);
 }
@@ -259,13 +262,13 @@ TEST(WindowCommandsOneFile, CtrlUpAndCtrlDownMoveNothing) {
 TEST_F(WindowCommands, UTwiceSwitchesTheCaptionOffAndOnAndOnlyTheSecondRecomputes) {
     form.YearsCheckBox.SetChecked(true);
     repaints = 0;
-    form.KeyPress(u'U');
+    dialog.KeyPress(u'U');
     EXPECT_EQ(form.AutoupdatingLabel.Caption(), u"Auto &updating: OFF");
     EXPECT_EQ(repaints, 0);
     form.YearsStartSpinEdit.SetValue(2010);
     EXPECT_EQ(form.PreviewListView.NewDateText(0), u"2021-01-15 08:30:00");
 
-    form.KeyPress(u'u');
+    dialog.KeyPress(u'u');
     EXPECT_EQ(form.AutoupdatingLabel.Caption(), u"Auto &updating: ON");
     EXPECT_TRUE(form.AutoUpdating());
     EXPECT_EQ(repaints, 1);
@@ -287,14 +290,14 @@ TEST_F(WindowCommands, RTypedIntoASpinEditDrawsRandomDatesEvenWhileOffAndTheFiel
     form.DaysCheckBox.SetChecked(true);
     form.DaysStartSpinEdit.SetValue(1);
     form.DaysIncSpinEdit.SetValue(28);  // days drawn from 1 to 28
-    form.KeyPress(u'u');
+    dialog.KeyPress(u'u');
     ASSERT_EQ(form.ActiveControl(), &form.DaysStartSpinEdit);
     const std::u16string fieldText = form.DaysStartSpinEdit.Text();
     const std::vector<std::u16string> before = w.NewTexts();
     const int beeps = w.services.beeps;
     repaints = 0;
 
-    form.KeyPress(u'r');
+    dialog.KeyPress(u'r');
     EXPECT_EQ(w.services.beeps, beeps + 1);
     EXPECT_EQ(form.DaysStartSpinEdit.Text(), fieldText);
     EXPECT_EQ(repaints, 1);
@@ -351,7 +354,7 @@ TEST_F(WindowCommands, AFailureAtAnEntryOfRIsReportedWithItsNameAndLeavesTheRows
     const std::vector<std::u16string> before = w.NewTexts();
     w.services.messages.clear();
 
-    form.KeyPress(u'r');
+    dialog.KeyPress(u'r');
     ASSERT_EQ(w.services.messages.size(), 1u);
     EXPECT_EQ(w.services.messages[0].text, u"'2021-4-31 9:15:20.0' is not a valid date and time\rb.txt");
     EXPECT_EQ(w.services.messages[0].style, MessageStyle::IconError);
@@ -361,7 +364,7 @@ TEST_F(WindowCommands, AFailureAtAnEntryOfRIsReportedWithItsNameAndLeavesTheRows
 }
 
 TEST_F(WindowCommands, AFailureAtAnEntryOfUIsReportedWithItsNameAndTheToggleStays) {
-    form.KeyPress(u'u');
+    dialog.KeyPress(u'u');
     form.DaysStartSpinEdit.SetValue(31);
     form.DaysIncSpinEdit.SetValue(0);  // checks Days; the silent pass fails at b.txt
     w.services.messages.clear();
@@ -377,15 +380,15 @@ TEST_F(WindowCommands, AFailureAtAnEntryOfUIsReportedWithItsNameAndTheToggleStay
 
 TEST_F(WindowCommands, AStartFieldLeftOutOfRangeIsSetToItsBoundWhenTheFocusLeaves) {
     form.HoursCheckBox.SetChecked(true);  // focus now in HoursStartSpinEdit, text selected
-    form.KeyPress(u'9');
-    form.KeyPress(u'9');
+    dialog.KeyPress(u'9');
+    dialog.KeyPress(u'9');
     EXPECT_EQ(form.HoursStartSpinEdit.Value(), 99);
     // An hour of 99 makes no date: the recompute of the second digit failed.
     ASSERT_FALSE(w.services.messages.empty());
     EXPECT_EQ(w.services.messages.back().style, MessageStyle::IconError);
     w.services.messages.clear();
 
-    form.KeyDown(keys::Tab, 0);
+    dialog.KeyDown(keys::Tab, 0);
     EXPECT_EQ(form.HoursStartSpinEdit.Text(), u"23");
     EXPECT_EQ(form.ActiveControl(), &form.HoursIncSpinEdit);
     EXPECT_TRUE(w.services.messages.empty());
@@ -398,25 +401,26 @@ TEST(WindowSession, FromListFileToStartTheFilesCarryTheDatesTheRowsShowed) {
     StartedWindow w(FiveFiles, Names({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
     w.Start();
     TForm1& form = *w.form;
+    DialogKeys dialog(form);
 
-    form.KeyPress(u'd');  // on the list: its own input, no accelerator
+    dialog.KeyPress(u'd');  // on the list: its own input, no accelerator
     EXPECT_FALSE(form.DaysCheckBox.Checked());
-    form.PressAccelerator(u'D');  // Alt+D: Days checked, focus in its start field
-    form.KeyPress(u'1');
-    form.KeyDown(keys::Tab, 0);
+    dialog.PressAccelerator(u'D');  // Alt+D: Days checked, focus in its start field
+    dialog.KeyPress(u'1');
+    dialog.KeyDown(keys::Tab, 0);
     ASSERT_EQ(form.ActiveControl(), &form.DaysIncSpinEdit);
-    form.KeyPress(u'2');
-    form.KeyPress(u'8');
+    dialog.KeyPress(u'2');
+    dialog.KeyPress(u'8');
     form.SpinButtonClick(form.DaysIncSpinEdit, false);
     form.SpinButtonClick(form.DaysIncSpinEdit, true);  // back to 28
     EXPECT_EQ(form.DaysIncSpinEdit.Text(), u"28");
 
     form.FocusControl(form.PreviewListView, FocusCause::MouseClick);
     form.PreviewListView.Click(2);
-    form.KeyDown(keys::Up, ssCtrl);
-    form.KeyPress(u'r');
-    form.KeyPress(u'u');
-    form.KeyPress(u'u');
+    dialog.KeyDown(keys::Up, ssCtrl);
+    dialog.KeyPress(u'r');
+    dialog.KeyPress(u'u');
+    dialog.KeyPress(u'u');
     EXPECT_TRUE(w.services.messages.empty());
 
     // Day 1 of each file's month, 28 days on per position; c.txt now second.
@@ -425,7 +429,7 @@ TEST(WindowSession, FromListFileToStartTheFilesCarryTheDatesTheRowsShowed) {
     EXPECT_EQ(shown, Names({"2021-01-01 08:30:00", "2021-06-29 10:00:00", "2021-05-27 09:15:20",
                             "2021-04-26 11:45:10", "2021-11-21 23:59:59"}));
 
-    form.PressAccelerator(u'a');
+    dialog.PressAccelerator(u'a');
     EXPECT_TRUE(w.services.messages.empty());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(Text(LastWriteDate(w.folder.Name(form.FileList()[i]))), shown[i]) << i;

@@ -1,3 +1,4 @@
+#include "window/qt/dialog_keys.h"
 #include "window/setdate.h"
 
 #include <gtest/gtest.h>
@@ -135,11 +136,12 @@ TEST(WindowDesign, TabOrderFollowsTheDesign) {
 TEST(WindowDesign, TabSkipsTheFieldsOfUncheckedComponentsAndWrapsAround) {
     FakeServices services;
     TForm1 form(CommandLine{}, services);
-    EXPECT_EQ(form.NextTabStop(&form.SecondsCheckBox, true), &form.StartButton);
-    EXPECT_EQ(form.NextTabStop(&form.StartButton, false), &form.SecondsCheckBox);
-    EXPECT_EQ(form.NextTabStop(&form.cbLastAccess, true), &form.YearsCheckBox);
-    EXPECT_EQ(form.NextTabStop(nullptr, true), &form.YearsCheckBox);
-    EXPECT_EQ(form.NextTabStop(&form.PreviewListView, true),
+    const DialogKeys dialog(form);
+    EXPECT_EQ(dialog.NextTabStop(&form.SecondsCheckBox, true), &form.StartButton);
+    EXPECT_EQ(dialog.NextTabStop(&form.StartButton, false), &form.SecondsCheckBox);
+    EXPECT_EQ(dialog.NextTabStop(&form.cbLastAccess, true), &form.YearsCheckBox);
+    EXPECT_EQ(dialog.NextTabStop(nullptr, true), &form.YearsCheckBox);
+    EXPECT_EQ(dialog.NextTabStop(&form.PreviewListView, true),
               platform::CanSetCreationTime() ? static_cast<Control*>(&form.cbCreation)
                                              : &form.cbLastWrite);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/posix/name_bytes.h"
+#include "window/qt/dialog_keys.h"
 #include "window/setdate.h"
 #include "support/scoped_environment.h"
 #include "window_test_support.h"
@@ -52,7 +53,7 @@ TEST(WindowNames, TheSelectedMovedAndStartedRowsReachTheFilesTheirBytesName) {
     ASSERT_TRUE(services.messages.empty());
 
     EXPECT_EQ(form.PreviewListView.ItemIndex(), 1);
-    form.KeyDown(keys::Up, ssCtrl);
+    DialogKeys(form).KeyDown(keys::Up, ssCtrl);
     ASSERT_EQ(form.FileList(), (std::vector<std::u16string>{u"caf\xDCE9.txt", u"b.txt"}));
     form.YearsCheckBox.SetChecked(true);
     form.YearsStartSpinEdit.SetValue(2005);

@@ -85,7 +85,8 @@ protected:
         for (const testing::DatedFile& f : FiveFiles) times.push_back(Exact(w.folder.Name(f.name)));
         return times;
     }
-    void CtrlZ() { form.KeyPress(UndoCharacter); }
+    // Ctrl+Z is the Undo command, bound by each view wherever the focus is.
+    void CtrlZ() { form.Dispatch([&] { form.UndoLastStart(); }); }
 
     StartedWindow w{FiveFiles, Names({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})};
     TForm1& form = *w.form;
@@ -204,7 +205,7 @@ TEST(WindowUndoManyFiles, TwentyNamesAreShownAndTheRestCounted) {
     w.form->StartButton.Click();
     for (const std::u16string& name : list) SetExact(w.folder.Name(name), ChangedSince);
 
-    w.form->KeyPress(UndoCharacter);
+    w.form->Dispatch([&] { w.form->UndoLastStart(); });
     ASSERT_EQ(w.services.messages.size(), 1u);
     const std::vector<std::u16string> lines = Lines(w.services.messages[0].text);
     ASSERT_EQ(lines.size(), 22u);

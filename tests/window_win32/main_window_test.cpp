@@ -213,8 +213,8 @@ protected:
         state[VK_CONTROL] = 0;
         ::SetKeyboardState(state);
     }
-    // Ctrl+Z as the keyboard gives it: the key going down with Ctrl held, translated into
-    // the character it types.
+    // Ctrl+Z as the keyboard gives it: the key going down with Ctrl held, through the
+    // window's own message loop and its translation of keys.
     void CtrlZ() { Key('Z', true); }
     void ClickAt(HWND hwnd, int x, int y) {
         ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));

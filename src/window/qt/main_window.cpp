@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -89,6 +90,7 @@ MainWindow::MainWindow(TForm1& form, QtWindowServices& services, QWidget* parent
     setWindowTitle(ToQString(TForm1::DesignCaption));
     scale_ = computeScale();
     createControls();
+    createUndoAction();
     installEventFilter(this);
     services_.Attach(this);
     const WindowSize built = BuiltSize();
@@ -134,6 +136,21 @@ void MainWindow::createControls() {
     createCheckBox(form_.cbCreation);
     createCheckBox(form_.cbLastWrite);
     createCheckBox(form_.cbLastAccess);
+}
+
+// Ctrl+Z is the window's Undo command wherever the focus is. With Shift too, as it has
+// always been, so that chord is no field's own redo either.
+void MainWindow::createUndoAction() {
+    undoAction_ = new QAction(this);
+    undoAction_->setShortcuts({QKeySequence(QKeySequence::Undo), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    undoAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(undoAction_, &QAction::triggered, this,
+            [this] { guard([&] { form_.Dispatch([&] { form_.UndoLastStart(); }); }); });
+    addAction(undoAction_);
+}
+
+bool MainWindow::isUndoKey(const QKeyEvent& event) const {
+    return undoAction_->shortcuts().contains(QKeySequence(event.keyCombination()));
 }
 
 void MainWindow::bind(Control& control, QWidget* widget, QWidget* focusTarget) {
@@ -409,21 +426,21 @@ bool MainWindow::handleKeyPress(Control* control, QKeyEvent& event) {
 
     if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
         const TShiftState tabShift = event.key() == Qt::Key_Backtab ? shift | ssShift : shift;
-        guard([&] { form_.KeyDown(keys::Tab, tabShift); });
+        guard([&] { keys_.KeyDown(keys::Tab, tabShift); });
         return true;
     }
     if (shift & ssAlt) {
         guard([&] {
             // The list sees every key going down, Alt combinations included.
-            if (onList) form_.KeyDown(key, shift);
-            if (IsLetterOrDigit(event.key())) form_.PressAccelerator(static_cast<char16_t>(event.key()));
+            if (onList) keys_.KeyDown(key, shift);
+            if (IsLetterOrDigit(event.key())) keys_.PressAccelerator(static_cast<char16_t>(event.key()));
         });
         return true;
     }
     if (onList) {
         guard([&] {
-            form_.KeyDown(key, shift);
-            if (character != 0) form_.KeyPress(character);
+            keys_.KeyDown(key, shift);
+            if (character != 0) keys_.KeyPress(character);
         });
         // The model moves the selection for these; the list's own handling takes the rest.
         return key == keys::Up || key == keys::Down || key == keys::Home || key == keys::End;
@@ -431,25 +448,25 @@ bool MainWindow::handleKeyPress(Control* control, QKeyEvent& event) {
     if (auto* spinEdit = dynamic_cast<SpinEdit*>(control)) {
         syncSelectionFromEditor(*spinEdit);
         if (key == keys::Up || key == keys::Down) {
-            guard([&] { form_.KeyDown(key, shift); });
+            guard([&] { keys_.KeyDown(key, shift); });
             return true;
         }
         // Caret keys and Delete are the editor's; it reports the text they leave.
         if (character == 0) return false;
-        guard([&] { form_.KeyPress(character); });
+        guard([&] { keys_.KeyPress(character); });
         // The clipboard keys go on to the editor; every other character the model has
-        // taken into the text or refused. Ctrl+Z is the window's undo, not the editor's.
-        return character == UndoCharacter || !(character < 32 && character != 8 && character != 13);
+        // taken into the text or refused.
+        return !(character < 32 && character != 8 && character != 13);
     }
     if (control == nullptr) {
         // No control has the focus: the window's key preview still sees the character.
-        if (character != 0) guard([&] { form_.KeyPress(character); });
+        if (character != 0) guard([&] { keys_.KeyPress(character); });
         return false;
     }
     // A check box or a button: space and the accelerator letters are the model's, and
     // Qt's own key handling of buttons (arrows moving the focus) stays out.
     if (character != 0 && !(character == u' ' && event.isAutoRepeat())) {
-        guard([&] { form_.KeyPress(character); });
+        guard([&] { keys_.KeyPress(character); });
     }
     return true;
 }
@@ -508,6 +525,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (control != nullptr) {
                 const FocusCause cause = CauseOf(static_cast<QFocusEvent*>(event)->reason());
                 guard([&] { form_.FocusControl(*control, cause); });
+            }
+            return false;
+        case QEvent::ShortcutOverride:
+            // A field claims Ctrl+Z for its own undo before the window's shortcuts are
+            // asked; left unclaimed, the key runs the window's Undo command.
+            if (isUndoKey(*static_cast<QKeyEvent*>(event))) {
+                event->ignore();
+                return true;
             }
             return false;
         case QEvent::KeyPress:

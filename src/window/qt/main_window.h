@@ -3,8 +3,10 @@
 #include <QWidget>
 #include <vector>
 
+#include "window/qt/dialog_keys.h"
 #include "window/setdate.h"
 
+class QAction;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -54,6 +56,7 @@ private:
     };
 
     void createControls();
+    void createUndoAction();
     QLabel* createLabel(Label& label);
     QCheckBox* createCheckBox(CheckBox& box);
     SpinField* createSpinField(SpinEdit& spinEdit);
@@ -72,6 +75,7 @@ private:
 
     Control* controlOf(const QObject* widget) const;
     bool handleKeyPress(Control* control, QKeyEvent& event);
+    bool isUndoKey(const QKeyEvent& event) const;
     bool handleListMouse(QEvent& event);
     void syncSelectionFromEditor(SpinEdit& spinEdit);
 
@@ -82,6 +86,8 @@ private:
 
     TForm1& form_;
     QtWindowServices& services_;
+    DialogKeys keys_{form_};
+    QAction* undoAction_ = nullptr;
     double scale_ = 1.0;
     std::vector<Binding> bindings_;
     QTreeView* previewView_ = nullptr;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,8 @@ constexpr wchar_t CommandLabelClass[] = L"KalvonViduvCommandLabel";
 // Control IDs start above IDOK and IDCANCEL, which the dialog manager sends for Enter and
 // Escape: the window has neither a default nor a cancel button.
 constexpr int FirstControlId = 100;
+// The commands of the window's keyboard accelerators, below the controls' IDs.
+constexpr WORD UndoCommandId = 50;
 constexpr DWORD MainWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD MainWindowExStyle = WS_EX_CONTROLPARENT;
 
@@ -123,6 +126,7 @@ MainWindow::~MainWindow() {
     if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
     if (ownerStandIn_ != nullptr) ::DestroyWindow(ownerStandIn_);
     if (font_ != nullptr) ::DeleteObject(font_);
+    if (accelerators_ != nullptr) ::DestroyAcceleratorTable(accelerators_);
 }
 
 bool MainWindow::RegisterClasses() {
@@ -151,6 +155,12 @@ bool MainWindow::Create() {
     if (!RegisterClasses()) ThrowLastError("RegisterClassEx");
     form_.emplace(commandLine_, *this);
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+    // Ctrl+Z is the window's Undo wherever the focus is: translated before a control sees
+    // the key, so a field's own undo never runs. With Shift too, as it has always been, so
+    // that chord never reaches a field's undo either.
+    ACCEL undo[] = {{FCONTROL | FVIRTKEY, 'Z', UndoCommandId}, {FCONTROL | FSHIFT | FVIRTKEY, 'Z', UndoCommandId}};
+    accelerators_ = ::CreateAcceleratorTableW(undo, static_cast<int>(std::size(undo)));
+    if (accelerators_ == nullptr) ThrowLastError("CreateAcceleratorTable");
 
     const std::u16string caption(TForm1::DesignCaption);
     if (::CreateWindowExW(MainWindowExStyle, MainWindowClass, W(caption), MainWindowStyle, CW_USEDEFAULT,
@@ -221,8 +231,10 @@ bool MainWindow::ProcessPendingMessages() {
 }
 
 void MainWindow::ProcessMessage(MSG& message) {
-    if (message.message == WM_CHAR && hwnd_ != nullptr && form_ &&
-        (message.hwnd == hwnd_ || ::IsChild(hwnd_, message.hwnd))) {
+    const bool ours = hwnd_ != nullptr && form_ && (message.hwnd == hwnd_ || ::IsChild(hwnd_, message.hwnd));
+    // The accelerators come first: their keys are commands, not input of the focused control.
+    if (ours && ::TranslateAcceleratorW(hwnd_, accelerators_, &message)) return;
+    if (ours && message.message == WM_CHAR) {
         // Key preview: the window sees every typed character before the control does, and
         // never keeps it from the control.
         const auto character = static_cast<char16_t>(message.wParam);
@@ -335,7 +347,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_COMMAND:
-            if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
+            if (lParam != 0) {
+                OnCommand(LOWORD(wParam), HIWORD(wParam));
+            } else if (HIWORD(wParam) == 1) {
+                OnAccelerator(LOWORD(wParam));
+            }
             return 0;
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -424,9 +440,6 @@ LRESULT MainWindow::HandleControlMessage(ControlView& view, UINT message, WPARAM
         case WM_CHAR:
             if (view.kind == Kind::SpinEdit) {
                 const auto character = static_cast<char16_t>(wParam);
-                // Ctrl+Z is the window's undo, run by its key preview; the edit's own undo
-                // must not change the field as well.
-                if (character == UndoCharacter) return 0;
                 // The clipboard keys are the field's own; EN_CHANGE reports what they leave.
                 if (character < 32 && character != 8 && character != 13) break;
                 PullSelection(view);
@@ -521,6 +534,10 @@ LRESULT MainWindow::HandleCommandLabelMessage(ControlView& view, UINT message, W
 }
 
 // Notifications of the controls
+
+void MainWindow::OnAccelerator(WORD id) {
+    if (id == UndoCommandId && form_) form_->Dispatch([&] { form_->UndoLastStart(); });
+}
 
 void MainWindow::OnCommand(int id, int code) {
     ControlView* view = ViewOfId(id);

@@ -88,6 +88,7 @@ private:
     LRESULT HandleControlMessage(ControlView& view, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleCommandLabelMessage(ControlView& view, UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
+    void OnAccelerator(WORD id);
     LRESULT OnNotify(const NMHDR& header);
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -119,6 +120,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND ownerStandIn_ = nullptr;
     HFONT font_ = nullptr;
+    HACCEL accelerators_ = nullptr;
     UINT dpi_ = 96;
     // Pixels per design inch: the DPI, or more where the font's captions need it.
     UINT layoutScale_ = 96;
