@@ -11,7 +11,7 @@
 #include "cli/cli_messages.h"
 #include "cli/cli_options.h"
 #include "cli/cli_undo.h"
-#include "cli/journal_file.h"
+#include "session/journal_file.h"
 #include "cli/cli_output.h"
 #include "cli/cli_results.h"
 #include "cli/cli_rows.h"
