@@ -53,7 +53,7 @@ enum class OutputFormat { Table, Tsv, Json };
 // The dates of the table and TSV: as the window shows them, or ISO 8601.
 enum class DateFormat { Locale, Iso };
 
-enum class CliAction { Run, Undo, Help, Version };
+enum class CliAction { Run, Undo, UndoLast, History, Help, Version };
 
 struct CliOptions {
     CliAction action = CliAction::Run;
@@ -68,6 +68,7 @@ struct CliOptions {
     bool filesGiven = false;                // --files: the names are in `files`
     std::vector<std::u16string> files;
     std::optional<std::u16string> journal;  // --journal FILE, with --apply
+    bool noJournal = false;                 // --no-journal, with --apply
     std::u16string undoJournal;             // --undo FILE: the action Undo
     bool force = false;                     // --force, with --undo
 

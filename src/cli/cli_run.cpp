@@ -127,41 +127,27 @@ void TakeStartResults(const StartResults& start, ListResults& results, platform:
     }
 }
 
-// Now as a UTC instant, for the journal.
-platform::ExactTime CurrentInstant() {
-    constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
-    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-    const auto ns = static_cast<std::uint64_t>(since1970 > 0 ? since1970 : 0);
-    return {ns / 100 + TicksFrom1601To1970, static_cast<std::uint32_t>(ns % 100)};
-}
-
-// --apply --journal: the journal is made and on the disk before the first file is written,
-// and each file's line reaches it before the file changes. Nothing when the journal cannot
-// be made (no file was written); else ExitReported when it could not be written to the end.
-std::optional<int> StartWithJournal(const CliOptions& options, DatingSession& session, std::ostream& err,
-                                    platform::FileSystem& files, StartResults& started) {
-    const std::u16string& name = *options.journal;
-    JournalFile journal(files);
-    if (const platform::CallResult r = journal.Create(name, ToolVersion, CurrentInstant()); !r) {
-        WriteText(err, u"kalvon-cli: --journal: cannot create " + name + u": " + SystemErrorText(r.error) +
-                           u"; no file was written\n");
-        return std::nullopt;
+// What went wrong with the journal of an --apply run, in kalvon-cli's words: nothing when
+// all went well, else the exit status it gives.
+std::optional<int> ReportJournal(const CliOptions& options, const StartResults& started, std::ostream& err) {
+    const std::u16string what = options.journal ? u"kalvon-cli: --journal: " : u"kalvon-cli: journal: ";
+    const std::u16string& name = started.journal;
+    const std::u16string reason = SystemErrorText(started.journalError);
+    switch (started.journalFailure) {
+        case JournalFailure::None: return std::nullopt;
+        case JournalFailure::NotCreated:
+            WriteText(err, what + u"cannot create " + name + u": " + reason + u"; no file was written\n");
+            return ExitUsage;
+        case JournalFailure::NotWritten:
+            WriteText(err, what + u"cannot write to " + name + u": " + reason + u"; " + started.journalStoppedAt +
+                               u" was not written, nor any file after it\n");
+            return ExitReported;
+        case JournalFailure::NotFinished:
+            WriteText(err, what + u"cannot write to " + name + u": " + reason +
+                               u"; it may not hold what the file system kept of the last files written\n");
+            return ExitReported;
     }
-    started = session.Start(&journal);
-    if (!journal.Failure()) {
-        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " +
-                           SystemErrorText(journal.Failure().error) + u"; " + files.NameText(journal.StoppedAt()) +
-                           u" was not written, nor any file after it\n");
-        return ExitReported;
-    }
-    if (const platform::CallResult r = journal.Finish(); !r) {
-        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " + SystemErrorText(r.error) +
-                           u"; it may not hold what the file system kept of the last files written\n");
-        return ExitReported;
-    }
-    return ExitDone;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -192,6 +178,8 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitDone;
     }
     if (options.action == CliAction::Undo) return RunUndo(options, out, err, files);
+    if (options.action == CliAction::UndoLast) return RunUndoLast(options, out, err, files);
+    if (options.action == CliAction::History) return RunHistory(options, out, err, files);
 
     StreamMessages messages(err);
     FileList lines;
@@ -246,13 +234,17 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
 
     bool journalFailed = false;
     if (options.apply) {
-        StartResults started;
-        if (options.journal) {
-            const std::optional<int> status = StartWithJournal(options, session, err, files, started);
-            if (!status) return ExitUsage;
-            journalFailed = *status != ExitDone;
+        if (options.noJournal) {
+            session.SetJournal({JournalPlace::None, {}, {}});
+        } else if (options.journal) {
+            session.SetJournal({JournalPlace::File, *options.journal, std::u16string(ToolVersion)});
         } else {
-            started = session.Start();
+            session.SetJournal({JournalPlace::StateFolder, {}, std::u16string(ToolVersion)});
+        }
+        const StartResults started = session.Start();
+        if (const std::optional<int> status = ReportJournal(options, started, err)) {
+            if (*status == ExitUsage) return ExitUsage;
+            journalFailed = true;
         }
         TakeStartResults(started, results, files);
         // What each file written kept, read back on the handle that wrote it, is its date
@@ -265,6 +257,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         const std::size_t failed = results.Count(FileResult::Failed) + results.dropped.size();
         std::u16string summary = Decimal(results.Count(FileResult::Written)) + u" written, " + Decimal(failed) +
                                  u" failed, " + Decimal(results.Count(FileResult::Unchanged)) + u" unchanged";
+        // The state folder's journal is found by --history; one chosen is named.
         if (options.journal) summary += u"; journal: " + *options.journal;
         WriteText(err, u"kalvon-cli: " + summary + u"\n");
     }

@@ -1,6 +1,7 @@
 #include "session/dating_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 #include <utility>
 
@@ -8,6 +9,9 @@
 #include "dates/locale_formats.h"
 #include "files/file_base_dates.h"
 #include "files/restore.h"
+#include "files/system_error.h"
+#include "session/journal_file.h"
+#include "session/journal_store.h"
 #include "session/session_texts.h"
 
 namespace kalvon {
@@ -102,6 +106,31 @@ private:
 
 }  // namespace
 
+std::u16string JournalFailureText(const StartResults& results) {
+    const std::u16string reason = SystemErrorText(results.journalError);
+    switch (results.journalFailure) {
+        case JournalFailure::None: break;
+        case JournalFailure::NotCreated:
+            return u"The journal " + results.journal + u" cannot be created: " + reason + u"\r\rNo file was written.";
+        case JournalFailure::NotWritten:
+            return u"The journal " + results.journal + u" cannot be written: " + reason + u"\r\r" +
+                   results.journalStoppedAt + u" was not written, nor any file after it.";
+        case JournalFailure::NotFinished:
+            return u"The journal " + results.journal + u" cannot be written: " + reason +
+                   u"\r\rIt may not hold what the file system kept of the last files written.";
+    }
+    return {};
+}
+
+platform::ExactTime CurrentInstant() {
+    constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
+    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    const auto ns = static_cast<std::uint64_t>(since1970 > 0 ? since1970 : 0);
+    return {ns / 100 + TicksFrom1601To1970, static_cast<std::uint32_t>(ns % 100)};
+}
+
 bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u16string_view currentDirectory,
                          const PathRules& rules) {
     entries_.clear();
@@ -165,6 +194,7 @@ void DatingSession::Clear() {
     lineOf_ = {};
     dropped_ = {};
     lastStart_ = StartRecord{};
+    lastJournal_.clear();
 }
 
 void DatingSession::RunPass(bool randomize, bool autoUpdating, std::size_t* failedEntry) {
@@ -188,7 +218,7 @@ void DatingSession::Recompute(bool autoUpdating, std::size_t* failedEntry) {
 
 void DatingSession::Randomize(std::size_t* failedEntry) { RunPass(true, true, failedEntry); }
 
-StartResults DatingSession::Start(StartRecordSink* journal) {
+StartResults DatingSession::Start() {
     const platform::LocalOffsetPass pass(files_);
     const std::size_t count = std::min(entries_.size(), rows_.RowCount());
     StartResults results;
@@ -198,6 +228,41 @@ StartResults DatingSession::Start(StartRecordSink* journal) {
     // A new Start replaces what the last one could take back; files it wrote before an
     // error stopped it stay in the record.
     lastStart_ = StartRecord{};
+    lastJournal_.clear();
+    if (journal_.place == JournalPlace::None) {
+        WriteFiles(nullptr, results);
+        return results;
+    }
+    // The journal is made and on the disk before the first file is written, and each
+    // file's line reaches it before the file changes.
+    JournalFile journal(files_);
+    platform::CallResult created;
+    if (journal_.place == JournalPlace::StateFolder) {
+        created = CreateStateJournal(journal, journal_.tool, CurrentInstant(), results.journal);
+    } else {
+        results.journal = journal_.file;
+        created = journal.Create(journal_.file, journal_.tool, CurrentInstant());
+    }
+    if (!created) {
+        results.journalFailure = JournalFailure::NotCreated;
+        results.journalError = created.error;
+        return results;
+    }
+    lastJournal_ = results.journal;
+    WriteFiles(&journal, results);
+    if (!journal.Failure()) {
+        results.journalFailure = JournalFailure::NotWritten;
+        results.journalError = journal.Failure().error;
+        results.journalStoppedAt = files_.NameText(journal.StoppedAt());
+    } else if (const platform::CallResult r = journal.Finish(); !r) {
+        results.journalFailure = JournalFailure::NotFinished;
+        results.journalError = r.error;
+    }
+    return results;
+}
+
+void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) {
+    const std::size_t count = results.result.size();
     RowRecord record(journal, lastStart_);
     KeptReports reports(reports_);
     FileList one(1);
@@ -231,7 +296,6 @@ StartResults DatingSession::Start(StartRecordSink* journal) {
         }
     }
     results.refused = record.refused;
-    return results;
 }
 
 void DatingSession::RefreshOldDates() {
@@ -260,6 +324,8 @@ bool DatingSession::Undo() {
         if (!RestoreReported(outcomes[i])) continue;
         if (named.insert(entries[i].name).second) notRestored.push_back(files_.NameText(entries[i].name));
     }
+    // --undo-last then takes the Start before this one.
+    if (!lastJournal_.empty()) MarkJournalUndone(std::exchange(lastJournal_, {}), files_);
     if (!notRestored.empty()) reports_.ShowMessageBox(NotRestoredReport(notRestored), MessageStyle::Ok);
     return true;
 }

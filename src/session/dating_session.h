@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,24 @@ enum class BaseDateRead {
 // What became of a file of the list in a Start.
 enum class StartResult { Written, Failed, Unchanged };
 
+// Where a Start is journaled: in the state folder (the default), in a file of the user's
+// choosing, or nowhere.
+enum class JournalPlace { StateFolder, File, None };
+
+struct JournalSetting {
+    JournalPlace place = JournalPlace::StateFolder;
+    std::u16string file;  // with JournalPlace::File
+    std::u16string tool;  // the front, as the journal names it
+};
+
+// What went wrong with a Start's journal.
+enum class JournalFailure {
+    None,
+    NotCreated,   // it could not be made: no file was written
+    NotWritten,   // a line could not be written: that file and every one after it were not
+    NotFinished,  // the last lines could not be written: it may not hold what the last files kept
+};
+
 // Per row, what a Start did: the result, the report that made it fail, and the exact
 // last-write time the file held before, when it was written.
 struct StartResults {
@@ -46,7 +65,18 @@ struct StartResults {
     std::vector<KeptLastWrite> kept;
     // The record refused a file: it and every one after it were not written.
     bool refused = false;
+    // The journal's full name (what was tried, when it could not be made), and what failed.
+    std::u16string journal;
+    JournalFailure journalFailure = JournalFailure::None;
+    platform::ErrorCode journalError = 0;
+    std::u16string journalStoppedAt;  // with NotWritten: the file not written, as messages show it
 };
+
+// What went wrong with a Start's journal, as one report; empty when nothing did.
+std::u16string JournalFailureText(const StartResults& results);
+
+// Now as a UTC instant, for a journal.
+platform::ExactTime CurrentInstant();
 
 // One job of dating files, the same beneath the window and kalvon-cli: the list load with
 // its dropped entries, the entries and their rows, the settings the two passes read, Start
@@ -84,6 +114,7 @@ public:
     void SetComponents(const ComponentSettings& components) { components_ = &components; }
     void SetBaseDateRead(BaseDateRead read) { baseDateRead_ = read; }
     void SetTimestamps(const TimestampChoice& choice) { timestamps_ = choice; }
+    void SetJournal(JournalSetting setting) { journal_ = std::move(setting); }
 
     // The two passes of the schedule (see schedule.h); an error goes on to the caller with
     // the failing entry's index in `failedEntry`.
@@ -91,9 +122,10 @@ public:
     void Randomize(std::size_t* failedEntry = nullptr);
 
     // Writes every row's new date into its entry's chosen timestamps, a file at a time,
-    // each file's entry going to `journal` (when given) ahead of its change. What it
-    // replaced is kept for Undo. Returns what became of each row.
-    StartResults Start(StartRecordSink* journal = nullptr);
+    // each file's entry going to the journal ahead of its change; a journal that cannot be
+    // made stops Start before anything is written. What it replaced is kept for Undo.
+    // Returns what became of each row and of the journal.
+    StartResults Start();
     // The second half of Start in the window: every row's "Old date" read again.
     void RefreshOldDates();
     // The same taking what Start read back as the dates of the files it wrote; a failure
@@ -104,11 +136,13 @@ public:
     bool CanUndo() const { return !lastStart_.entries.empty(); }
     // Gives the files of the last Start back the dates it replaced, where they still hold
     // what it wrote, refreshes "Old date" and reports the files not restored in one report.
-    // The record is spent before the first file is touched. False when there was none.
+    // The record is spent before the first file is touched, and the Start's journal is
+    // marked undone. False when there was none.
     bool Undo();
 
 private:
     void RunPass(bool randomize, bool autoUpdating, std::size_t* failedEntry);
+    void WriteFiles(StartRecordSink* journal, StartResults& results);
 
     SessionRows& rows_;
     UserMessages& reports_;
@@ -122,9 +156,11 @@ private:
     const ComponentSettings* components_ = nullptr;
     BaseDateRead baseDateRead_ = BaseDateRead::Now;
     TimestampChoice timestamps_;
+    JournalSetting journal_;
 
     // What the last Start replaced.
     StartRecord lastStart_;
+    std::u16string lastJournal_;
 };
 
 }  // namespace kalvon

@@ -63,6 +63,9 @@ std::u16string DefaultErrorReportText(std::u16string message) {
 TForm1::TForm1(CommandLine commandLine, WindowServices& services, platform::FileSystem& files)
     : commandLine_(std::move(commandLine)), services_(services), files_(files) {
     session_.SetComponents(fields_);
+    // Every Start is journaled in the state folder, so it can be taken back after the
+    // window has closed.
+    session_.SetJournal({JournalPlace::StateFolder, {}, std::u16string(ApplicationTitle)});
     ApplyDesign();
     AttachHandlers();
 }
@@ -385,8 +388,16 @@ void TForm1::StartButtonClick() {
     session_.SetTimestamps({.creation = cbCreation.Checked(),
                             .lastAccess = cbLastAccess.Checked(),
                             .lastWrite = cbLastWrite.Checked()});
-    session_.Start();
+    const StartResults started = session_.Start();
+    if (started.journalFailure == JournalFailure::NotCreated) {
+        // Nothing was written: the dates shown are still the files' own.
+        services_.ShowMessageBox(JournalFailureText(started), MessageStyle::IconError);
+        return;
+    }
     session_.RefreshOldDates();
+    if (started.journalFailure != JournalFailure::None) {
+        services_.ShowMessageBox(JournalFailureText(started), MessageStyle::IconError);
+    }
 }
 
 void TForm1::CloseClick() { Terminate(); }
