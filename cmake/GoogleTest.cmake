@@ -12,10 +12,23 @@ endif()
 
 # One CTest entry per test program: under Wine every process start costs a second or more,
 # so the programs are not split into one process per test case.
+# Every Start is journaled in the user's state folder: a test's journals go to a folder of
+# the build instead, never to the real user's.
+function(kalvon_keep_state_in_build test)
+  set(state ${CMAKE_BINARY_DIR}/test-state)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_STATE_HOME=${state}")
+  if(CMAKE_CROSSCOMPILING)
+    # Wine maps the root of the Unix file system to drive Z:.
+    string(REPLACE "/" "\\" windows_state "Z:${state}")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LOCALAPPDATA=${windows_state}")
+  endif()
+endfunction()
+
 function(kalvon_add_test_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  kalvon_keep_state_in_build(${name})
   # The Wine runner answers 77 where this machine cannot run the build's programs at all.
   if(CMAKE_CROSSCOMPILING)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)

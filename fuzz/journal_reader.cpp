@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/journal_format.h"
-#include "cli/journal_reader.h"
+#include "session/journal_format.h"
+#include "session/journal_reader.h"
 #include "fuzz_support.h"
 
 using namespace kalvon;
@@ -19,25 +19,25 @@ using namespace kalvon::fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const cli::JournalReading reading = cli::ReadJournal(text, u"linux");
+    const JournalReading reading = ReadJournal(text, u"linux");
     if (reading.refusal) {
         Check(reading.entries.empty(), "a refused journal gives no entries");
         return 0;
     }
     for (const StartRecordEntry& entry : reading.entries) {
         Check(entry.name.find(u'\0') == std::u16string::npos, "an accepted name holds no NUL");
-        Check(cli::IsAbsoluteName(entry.name, u"linux") && entry.name.front() == u'/',
+        Check(IsAbsoluteName(entry.name, u"linux") && entry.name.front() == u'/',
               "an accepted name is absolute");
     }
-    if (reading.header.version != cli::JournalVersion) return 0;
+    if (reading.header.version != JournalVersion) return 0;
     Check(!reading.namesAsLocaleText, "names of the current version are in the exact form");
-    std::string again = cli::JournalHeaderLine(reading.header.tool, reading.header.system,
+    std::string again = JournalHeaderLine(reading.header.tool, reading.header.system,
                                                reading.header.time);
     for (const StartRecordEntry& entry : reading.entries) {
-        again += cli::JournalAheadLine(entry);
-        again += cli::JournalKeptLine(entry);
+        again += JournalAheadLine(entry);
+        again += JournalKeptLine(entry);
     }
-    const cli::JournalReading reread = cli::ReadJournal(again, u"linux");
+    const JournalReading reread = ReadJournal(again, u"linux");
     Check(!reread.refusal, "a journal written from what was read is read again");
     Check(reread.warning.empty(), "a journal written whole has no cut-off line");
     Check(reread.header.tool == reading.header.tool && reread.header.system == reading.header.system &&

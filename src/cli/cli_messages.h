@@ -12,6 +12,10 @@ namespace kalvon::cli {
 // Writes text to a stream in UTF-8.
 void WriteText(std::ostream& stream, std::u16string_view text);
 
+// A report as its line on standard error shows it: its line breaks (the two carriage
+// returns between a file's name and the system's text) become ": ".
+std::u16string MessageLine(std::u16string_view text);
+
 // The window's message boxes as lines on standard error. A report's line breaks (the two
 // carriage returns between a file's name and the system's text) are shown as ": ".
 class StreamMessages final : public UserMessages {

@@ -172,6 +172,8 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     // Options that only a run over a list takes, by the first one given.
     std::u16string scheduleOption;
     std::optional<std::u16string> undo;
+    bool history = false;
+    bool undoLast = false;
 
     while (!reader.AtEnd()) {
         const std::u16string& arg = reader.Take();
@@ -207,7 +209,7 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         if (scheduleOption.empty() &&
             (component || spelled == u"--random" || spelled == u"--seed" || spelled == u"--apply" ||
              spelled == u"--creation" || spelled == u"--access" || spelled == u"--write" ||
-             spelled == u"--journal")) {
+             spelled == u"--journal" || spelled == u"--no-journal")) {
             scheduleOption = std::u16string(spelled);
         }
         if (component) {
@@ -250,6 +252,12 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         } else if (spelled == u"--journal") {
             options.journal = std::u16string(reader.ValueOf(spelled, attached));
             if (options.journal->empty()) throw EUsageError(u"--journal: the file name is empty");
+        } else if (flag(u"--no-journal")) {
+            options.noJournal = true;
+        } else if (flag(u"--history")) {
+            history = true;
+        } else if (flag(u"--undo-last")) {
+            undoLast = true;
         } else if (spelled == u"--undo") {
             undo = std::u16string(reader.ValueOf(spelled, attached));
             if (undo->empty()) throw EUsageError(u"--undo: the file name is empty");
@@ -263,6 +271,18 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     }
 
     if (anyTimestamp) options.timestamps = chosen;
+    if (static_cast<int>(undo.has_value()) + static_cast<int>(history) + static_cast<int>(undoLast) > 1) {
+        throw EUsageError(u"--undo, --undo-last and --history: one at a time");
+    }
+    if (history || undoLast) {
+        const std::u16string spelledAction = history ? u"--history" : u"--undo-last";
+        if (!scheduleOption.empty()) throw EUsageError(spelledAction + u": " + scheduleOption + u" belongs to a run over a list");
+        if (!positional.empty()) throw EUsageError(spelledAction + u" takes no list file, and '" + positional[0] + u"' is one");
+        if (options.filesGiven) throw EUsageError(spelledAction + u" takes no --files");
+        if (history && options.force) throw EUsageError(u"--force: only with --undo or --undo-last");
+        options.action = history ? CliAction::History : CliAction::UndoLast;
+        return options;
+    }
     if (undo) {
         if (!scheduleOption.empty()) throw EUsageError(u"--undo: " + scheduleOption + u" belongs to a run over a list");
         if (!positional.empty()) throw EUsageError(u"--undo takes no list file, and '" + positional[0] + u"' is one");
@@ -273,6 +293,8 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
     }
     if (options.force) throw EUsageError(u"--force: only with --undo");
     if (options.journal && !options.apply) throw EUsageError(u"--journal: only with --apply");
+    if (options.noJournal && !options.apply) throw EUsageError(u"--no-journal: only with --apply");
+    if (options.noJournal && options.journal) throw EUsageError(u"--journal and --no-journal: one or the other");
     if (options.filesGiven) {
         if (!positional.empty()) {
             throw EUsageError(u"--files names the files, and '" + positional[0] + u"' is a list file besides");
@@ -294,6 +316,8 @@ std::u16string UsageText() {
     return uR"(Usage: kalvon-cli [options] LISTFILE
        kalvon-cli [options] --files FILE...
        kalvon-cli --undo JOURNAL [--force] [--format table|tsv|json]
+       kalvon-cli --undo-last [--force] [--format table|tsv|json]
+       kalvon-cli --history [--format table|tsv|json]
 
 Gives the files that LISTFILE names (a text file, one name per line; - reads it from
 standard input) new dates, as the Kalvon Viduv window does. Without --apply it only shows
@@ -321,7 +345,12 @@ what each file would receive.
       --journal FILE         with --apply: record in FILE (JSON Lines) each file before
                              it changes (name, which file it is, times before and asked
                              for) and what it kept after; on the disk before the first
-                             file is written. FILE must not exist yet.
+                             file is written. FILE must not exist yet. Without it every
+                             --apply is journaled in the state folder,
+                             $XDG_STATE_HOME/kalvon-viduv/journal (default
+                             ~/.local/state/...; on Windows %LOCALAPPDATA%\Kalvon
+                             Viduv\journal), which keeps the newest 50 (200 MB at most)
+      --no-journal           with --apply: write no journal
       --format table|tsv|json
                              output form (default table); json adds ISO 8601 dates and
                              each list line's "line"; after --apply "result", "error"
@@ -340,8 +369,12 @@ what each file would receive.
                              a file already back is said to be and counts as done; one
                              whose times changed since the run, or a name that now leads
                              to another file, is reported and left alone
-      --force                with --undo: restore files that changed since the run too
-                             (never another file under the name)
+      --undo-last            undo the newest journal of the state folder not yet undone
+                             (from the window or kalvon-cli) and mark it undone
+      --history              the journals of the state folder, newest first: time,
+                             number of files, first file, whether undone
+      --force                with --undo or --undo-last: restore files that changed
+                             since the run too (never another file under the name)
   -h, --help                 show this text
       --version              show the version
 
@@ -350,7 +383,7 @@ go to standard error. Exit status: 0 done; 1 some file was reported: the others 
 written (or, when the schedule failed, nothing was); 2 usage error, list file missing or
 no list, or a journal that cannot be created or is refused. With --undo: 0 every file
 restored or already back, 1 some file reported or the cut-off last line of a
-first-version journal left out.
+first-version journal left out; --undo-last with no journal left to undo ends with 1.
 )";
 }
 

@@ -10,6 +10,7 @@
 #include "dates/schedule.h"
 #include "dates/errors.h"
 #include "files/file_dates.h"
+#include "session/field_ranges.h"
 #include "kalvon_version.h"
 
 namespace kalvon::cli {
@@ -21,13 +22,7 @@ public:
     using Exception::Exception;
 };
 
-// The window's start and increment fields take values in these ranges; the command line
-// holds its START and INC to the same ones.
-struct FieldRange {
-    std::int32_t min;
-    std::int32_t max;
-};
-
+// A component's option; START and INC obey the window's field ranges (FieldsOf).
 struct ComponentOption {
     DateComponent component;
     char16_t shortName;         // -Y
@@ -37,12 +32,12 @@ struct ComponentOption {
 };
 
 inline constexpr std::array<ComponentOption, 6> ComponentOptions{{
-    {DateComponent::Years, u'Y', u"years", {1980, 2100}, {-119, 119}},
-    {DateComponent::Months, u'O', u"months", {1, 12}, {-11, 12}},
-    {DateComponent::Days, u'D', u"days", {1, 31}, {-30, 31}},
-    {DateComponent::Hours, u'H', u"hours", {0, 23}, {-23, 23}},
-    {DateComponent::Minutes, u'M', u"minutes", {0, 59}, {-59, 59}},
-    {DateComponent::Seconds, u'S', u"seconds", {0, 59}, {-59, 59}},
+    {DateComponent::Years, u'Y', u"years", FieldsOf(DateComponent::Years).start, FieldsOf(DateComponent::Years).increment},
+    {DateComponent::Months, u'O', u"months", FieldsOf(DateComponent::Months).start, FieldsOf(DateComponent::Months).increment},
+    {DateComponent::Days, u'D', u"days", FieldsOf(DateComponent::Days).start, FieldsOf(DateComponent::Days).increment},
+    {DateComponent::Hours, u'H', u"hours", FieldsOf(DateComponent::Hours).start, FieldsOf(DateComponent::Hours).increment},
+    {DateComponent::Minutes, u'M', u"minutes", FieldsOf(DateComponent::Minutes).start, FieldsOf(DateComponent::Minutes).increment},
+    {DateComponent::Seconds, u'S', u"seconds", FieldsOf(DateComponent::Seconds).start, FieldsOf(DateComponent::Seconds).increment},
 }};
 
 const ComponentOption& OptionOf(DateComponent component);
@@ -58,7 +53,7 @@ enum class OutputFormat { Table, Tsv, Json };
 // The dates of the table and TSV: as the window shows them, or ISO 8601.
 enum class DateFormat { Locale, Iso };
 
-enum class CliAction { Run, Undo, Help, Version };
+enum class CliAction { Run, Undo, UndoLast, History, Help, Version };
 
 struct CliOptions {
     CliAction action = CliAction::Run;
@@ -73,6 +68,7 @@ struct CliOptions {
     bool filesGiven = false;                // --files: the names are in `files`
     std::vector<std::u16string> files;
     std::optional<std::u16string> journal;  // --journal FILE, with --apply
+    bool noJournal = false;                 // --no-journal, with --apply
     std::u16string undoJournal;             // --undo FILE: the action Undo
     bool force = false;                     // --force, with --undo
 

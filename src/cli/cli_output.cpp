@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/utf.h"
+#include "session/json_text.h"
 
 namespace kalvon::cli {
 namespace {
@@ -39,44 +40,6 @@ std::size_t ColumnWidth(std::string_view utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
-}
-
-// A JSON string of a text already in UTF-8: only the quote, the backslash and control
-// characters need escaping.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            static constexpr char Hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-void AppendJsonString(std::string& out, std::u16string_view text) {
-    out += '"';
-    ForEachCodePoint(text, [&](char32_t cp, bool unpaired) {
-        if (cp == u'"' || cp == u'\\') {
-            out += '\\';
-            out += static_cast<char>(cp);
-        } else if (cp < 0x20 || unpaired) {
-            static constexpr char Hex[] = "0123456789abcdef";
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(cp >> shift) & 0xF];
-        } else {
-            AppendUtf8CodePoint(out, cp);
-        }
-    });
-    out += '"';
 }
 
 // Collects output and hands it to the stream in large pieces, so a long list costs
@@ -324,12 +287,6 @@ void WriteJson(ChunkedWriter& writer, const FileList& names, const CliRows& rows
 }
 
 }  // namespace
-
-std::string JsonString(std::u16string_view text) {
-    std::string out;
-    AppendJsonString(out, text);
-    return out;
-}
 
 const char* ResultWord(FileResult result) {
     switch (result) {

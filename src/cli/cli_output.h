@@ -12,10 +12,6 @@
 
 namespace kalvon::cli {
 
-// A JSON string literal, quotes included. Control characters and an unpaired surrogate
-// are escaped, so every name survives exactly.
-std::string JsonString(std::u16string_view text);
-
 // Prints the rows as the window's list shows them: Filename, Old date, New date.
 //   table: a header and aligned columns; tsv: the same with tabs, no padding;
 //   json: one array of {name, old, new, old_iso, new_iso}.

@@ -9,13 +9,14 @@
 
 #include "dates/preview_rows.h"
 #include "dates/schedule.h"
+#include "session/session_rows.h"
 
 namespace kalvon::cli {
 
 // The preview rows of a run without a window. A list may hold 100,000 files, so a row is
 // two values and two references into a pool of UTF-8 text (the form the output takes),
 // not two strings of their own: no allocation per text, and a third of the memory.
-class CliRows final : public PreviewRows {
+class CliRows final : public SessionRows {
 public:
     // The form of the date texts: the texts the window makes (the locale's), or ISO 8601
     // with a space (2019-05-04 10:00:00) made from the values, for scripts to compare.
@@ -24,7 +25,9 @@ public:
     CliRows() = default;
     explicit CliRows(DateForm form) : form_(form) {}
 
-    void Reserve(std::size_t count) { rows_.reserve(count); }
+    void Reserve(std::size_t count) override { rows_.reserve(count); }
+    // The name is not kept here: the session holds the entries.
+    void AddRow(const std::u16string&, TDateTime oldValue, std::u16string text) override { Add(oldValue, text); }
     // A row as the window adds it when the list is read: the old date in both columns.
     void Add(TDateTime oldValue, std::u16string_view oldText);
 
@@ -79,19 +82,6 @@ private:
     DateForm form_ = DateForm::Locale;
     std::vector<Row> rows_;
     TextPool pool_;
-};
-
-// Base dates for a run without a window: nothing passes between reading the old dates
-// and the schedule, so each entry's base date is the old date just read, and every file
-// is read once.
-class OldDateBaseDates final : public BaseDates {
-public:
-    explicit OldDateBaseDates(const CliRows& rows) : rows_(rows) {}
-    std::size_t EntryCount() const override { return rows_.RowCount(); }
-    TDateTime BaseDate(std::size_t entry) const override { return rows_.OldDateValue(entry); }
-
-private:
-    const CliRows& rows_;
 };
 
 }  // namespace kalvon::cli

@@ -11,10 +11,12 @@
 #include "cli/cli_messages.h"
 #include "cli/cli_options.h"
 #include "cli/cli_undo.h"
-#include "cli/journal_file.h"
+#include "session/journal_file.h"
 #include "cli/cli_output.h"
 #include "cli/cli_results.h"
 #include "cli/cli_rows.h"
+#include "session/dating_session.h"
+#include "session/session_texts.h"
 #include "dates/date_text.h"
 #include "dates/locale_formats.h"
 #include "dates/random_generator.h"
@@ -29,8 +31,6 @@
 
 namespace kalvon::cli {
 namespace {
-
-constexpr std::u16string_view NoFileAddedMessage = u"No file could be added. Exiting.";
 
 std::u16string Decimal(std::size_t value) {
     const std::string digits = std::to_string(value);
@@ -78,9 +78,9 @@ FileList ReadListLines(const CliOptions& options, std::istream& in) {
     std::string bytes;
     if (options.listFile == u"-") {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else if (!platform::ReadRegularFile(options.listFile, MaxListFileSize, bytes)) {
-        // Read again the window's way, for its message.
-        return ReadListFile(options.listFile);
+    } else if (const platform::WholeFileRead read = platform::ReadRegularFile(options.listFile, MaxListFileSize, bytes);
+               !read) {
+        throw EListFileError(u"cannot read " + options.listFile + u": " + ReasonNotRead(read));
     }
     if (LooksLikeNoList(bytes)) {
         throw EUsageError(options.listFile + u" looks like no list file. " + std::u16string(ListFileHint));
@@ -89,97 +89,6 @@ FileList ReadListLines(const CliOptions& options, std::istream& in) {
     std::string().swap(bytes);
     return TakeListLines(std::move(text));
 }
-
-// Normalises each line as the window does, and reads each entry's last-write date into a
-// row. A line that names no file, or whose date cannot be read (reported), is dropped and
-// kept with its line and why in `results`, so entries and rows stay in step.
-FileList LoadRows(FileList lines, CliRows& rows, ListResults& results, StreamMessages& messages,
-                  platform::FileSystem& files) {
-    const CommandLine commandLine{platform::ModuleFileName(), {u"-"}};
-    const std::u16string currentDirectory = platform::CurrentDirectory();
-    const PathRules& rules = NativePathRules();
-    FileList entries;
-    entries.reserve(lines.size());
-    rows.Reserve(lines.size());
-    FileList one(1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t line = i + 1;
-        one.resize(1);
-        one[0] = lines[i];
-        NormaliseFileList(one, commandLine, currentDirectory, rules);
-        if (one.empty()) {
-            const bool folder = !lines[i].empty() && (lines[i].back() == rules.separator || lines[i].back() == u'/');
-            results.dropped.push_back({line, std::move(lines[i]),
-                                       folder ? u"A name ending in a separator names a folder, not a file"
-                                              : u"This is the program's own file"});
-            continue;
-        }
-        const std::optional<TDateTime> date = ReadOldDate(one[0], messages, files);
-        if (!date) {
-            results.dropped.push_back({line, std::move(lines[i]), messages.LastLine()});
-            continue;
-        }
-        rows.Add(*date, DateToText(PreviewDateFormat, *date, LocaleFormats));
-        entries.push_back(std::move(one[0]));
-        results.lineOf.push_back(line);
-        std::u16string().swap(lines[i]);
-    }
-    return entries;
-}
-
-// One row of the rows, as the only row of a list of one: Start then handles and reports
-// a single file, and what it reports belongs to that file.
-class OneRow final : public PreviewRows {
-public:
-    OneRow(CliRows& rows, std::size_t row) : rows_(rows), row_(row) {}
-    std::size_t RowCount() const override { return 1; }
-    TDateTime OldDateValue(std::size_t) const override { return rows_.OldDateValue(row_); }
-    std::u16string OldDateText(std::size_t) const override { return rows_.OldDateText(row_); }
-    void SetOldDate(std::size_t, TDateTime v, std::u16string t) override { rows_.SetOldDate(row_, v, std::move(t)); }
-    TDateTime NewDateValue(std::size_t) const override { return rows_.NewDateValue(row_); }
-    std::u16string NewDateText(std::size_t) const override { return rows_.NewDateText(row_); }
-    void SetNewDate(std::size_t, TDateTime v, std::u16string t) override { rows_.SetNewDate(row_, v, std::move(t)); }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-
-private:
-    CliRows& rows_;
-    std::size_t row_;
-};
-
-// Passes a file's entries on to the run's record (the journal, or none) and keeps the
-// last one: what the file held before and what it kept.
-class RowRecord final : public StartRecordSink {
-public:
-    explicit RowRecord(StartRecordSink* inner) : inner_(inner) {}
-    void Begin() {
-        written = false;
-        entry.reset();
-    }
-    bool Ahead(const StartRecordEntry& e) override {
-        if (inner_ != nullptr && !inner_->Ahead(e)) {
-            refused = true;
-            return false;
-        }
-        entry = e;
-        return true;
-    }
-    void Written(const StartRecordEntry& e) override {
-        if (inner_ != nullptr) inner_->Written(e);
-        entry = e;
-        written = true;
-    }
-    void NotWritten(const StartRecordEntry& e) override {
-        if (inner_ != nullptr) inner_->NotWritten(e);
-    }
-
-    std::optional<StartRecordEntry> entry;
-    bool written = false;
-    bool refused = false;
-
-private:
-    StartRecordSink* inner_;
-};
 
 // A time as local ISO 8601 to the nanosecond, 2019-05-04T10:00:00.123456789; empty when
 // it lies beyond a local date-time.
@@ -194,89 +103,51 @@ std::string ExactLocalIso(platform::ExactTime time, platform::FileSystem& files)
     return text;
 }
 
-// Start, a file at a time, so that each report and each outcome belongs to its row: the
-// row's result, its error and its last-write time before. When the record refuses a file,
-// that file and every one after it are not written. Returns what Start read back.
-std::vector<KeptLastWrite> ApplyRows(const FileList& entries, CliRows& rows, const TimestampChoice& choice,
-                                     StreamMessages& messages, StartRecordSink* journal, ListResults& results,
-                                     platform::FileSystem& files) {
-    const platform::LocalOffsetPass pass(files);
-    const std::size_t count = rows.RowCount();
+// What the session loaded, as the output's lines: the line of each row and those dropped.
+void TakeLoadResults(const DatingSession& session, ListResults& results) {
+    results.lineOf = session.LineOf();
+    for (const DroppedEntry& d : session.Dropped()) results.dropped.push_back({d.line, d.name, MessageLine(d.why)});
+}
+
+// What Start did to each row, in the output's words.
+void TakeStartResults(const StartResults& start, ListResults& results, platform::FileSystem& files) {
     results.applied = true;
-    results.result.assign(count, FileResult::Failed);
-    results.error.assign(count, {});
-    results.beforeIso.assign(count, {});
-    std::vector<KeptLastWrite> kept;
-    RowRecord record(journal);
-    FileList one(1);
+    const std::size_t count = start.result.size();
+    results.result.resize(count);
+    results.error.resize(count);
+    results.beforeIso.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (record.refused) {
-            results.error[i] = u"Not written: the journal could not be written";
-            continue;
+        switch (start.result[i]) {
+            case StartResult::Written: results.result[i] = FileResult::Written; break;
+            case StartResult::Unchanged: results.result[i] = FileResult::Unchanged; break;
+            case StartResult::Failed: results.result[i] = FileResult::Failed; break;
         }
-        one[0] = entries[i];
-        OneRow row(rows, i);
-        const std::size_t reportsBefore = messages.Count();
-        record.Begin();
-        for (KeptLastWrite k : ApplyNewDates(one, row, choice, messages, LocaleFormats, record, files)) {
-            k.row = i;
-            kept.push_back(k);
-        }
-        if (record.entry) {
-            const RecordedTime& lastWrite = record.entry->Time(Timestamp::LastWrite);
-            if (lastWrite.written) results.beforeIso[i] = ExactLocalIso(lastWrite.before, files);
-        }
-        if (record.refused) {
-            results.error[i] = u"Not written: the journal could not be written";
-        } else if (messages.Count() != reportsBefore) {
-            results.error[i] = messages.LastLine();
-        } else if (record.written) {
-            bool same = true;
-            for (const RecordedTime& t : record.entry->times) {
-                if (t.written && t.kept != t.before) same = false;
-            }
-            results.result[i] = same ? FileResult::Unchanged : FileResult::Written;
-        }
+        results.error[i] = MessageLine(start.error[i]);
+        if (start.lastWriteBefore[i]) results.beforeIso[i] = ExactLocalIso(*start.lastWriteBefore[i], files);
     }
-    return kept;
 }
 
-// Now as a UTC instant, for the journal.
-platform::ExactTime CurrentInstant() {
-    constexpr std::uint64_t TicksFrom1601To1970 = 116444736000000000ULL;
-    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-    const auto ns = static_cast<std::uint64_t>(since1970 > 0 ? since1970 : 0);
-    return {ns / 100 + TicksFrom1601To1970, static_cast<std::uint32_t>(ns % 100)};
-}
-
-// --apply --journal: the journal is made and on the disk before the first file is written,
-// and each file's line reaches it before the file changes. Nothing when the journal cannot
-// be made (no file was written); else ExitReported when it could not be written to the end.
-std::optional<int> ApplyWithJournal(const CliOptions& options, const FileList& entries, CliRows& rows,
-                                    StreamMessages& messages, std::ostream& err, platform::FileSystem& files,
-                                    std::vector<KeptLastWrite>& kept, ListResults& results) {
-    const std::u16string& name = *options.journal;
-    JournalFile journal(files);
-    if (const platform::CallResult r = journal.Create(name, ToolVersion, CurrentInstant()); !r) {
-        WriteText(err, u"kalvon-cli: --journal: cannot create " + name + u": " + SystemErrorText(r.error) +
-                           u"; no file was written\n");
-        return std::nullopt;
+// What went wrong with the journal of an --apply run, in kalvon-cli's words: nothing when
+// all went well, else the exit status it gives.
+std::optional<int> ReportJournal(const CliOptions& options, const StartResults& started, std::ostream& err) {
+    const std::u16string what = options.journal ? u"kalvon-cli: --journal: " : u"kalvon-cli: journal: ";
+    const std::u16string& name = started.journal;
+    const std::u16string reason = SystemErrorText(started.journalError);
+    switch (started.journalFailure) {
+        case JournalFailure::None: return std::nullopt;
+        case JournalFailure::NotCreated:
+            WriteText(err, what + u"cannot create " + name + u": " + reason + u"; no file was written\n");
+            return ExitUsage;
+        case JournalFailure::NotWritten:
+            WriteText(err, what + u"cannot write to " + name + u": " + reason + u"; " + started.journalStoppedAt +
+                               u" was not written, nor any file after it\n");
+            return ExitReported;
+        case JournalFailure::NotFinished:
+            WriteText(err, what + u"cannot write to " + name + u": " + reason +
+                               u"; it may not hold what the file system kept of the last files written\n");
+            return ExitReported;
     }
-    kept = ApplyRows(entries, rows, options.timestamps, messages, &journal, results, files);
-    if (!journal.Failure()) {
-        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " +
-                           SystemErrorText(journal.Failure().error) + u"; " + files.NameText(journal.StoppedAt()) +
-                           u" was not written, nor any file after it\n");
-        return ExitReported;
-    }
-    if (const platform::CallResult r = journal.Finish(); !r) {
-        WriteText(err, u"kalvon-cli: --journal: cannot write to " + name + u": " + SystemErrorText(r.error) +
-                           u"; it may not hold what the file system kept of the last files written\n");
-        return ExitReported;
-    }
-    return ExitDone;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -307,17 +178,15 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         return ExitDone;
     }
     if (options.action == CliAction::Undo) return RunUndo(options, out, err, files);
+    if (options.action == CliAction::UndoLast) return RunUndoLast(options, out, err, files);
+    if (options.action == CliAction::History) return RunHistory(options, out, err, files);
 
     StreamMessages messages(err);
-    if (!options.filesGiven && options.listFile != u"-") {
-        const CommandLine commandLine{platform::ModuleFileName(), {options.listFile}};
-        if (!CheckCommandLine(commandLine, messages)) return ExitUsage;
-    }
     FileList lines;
     try {
         lines = ReadListLines(options, in);
     } catch (const EListFileError& e) {
-        messages.ShowMessageBox(e.Message(), MessageStyle::Ok);
+        WriteText(err, u"kalvon-cli: " + e.Message() + u"\n");
         return ExitUsage;
     } catch (const EUsageError& e) {
         return UsageError(err, e.Message());
@@ -327,11 +196,18 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     // its start.
     const platform::LocalOffsetPass pass(files);
     CliRows rows(options.dateFormat == DateFormat::Iso ? CliRows::DateForm::Iso : CliRows::DateForm::Locale);
+    DatingSession session(rows, messages, files);
+    const OptionSettings settings(options);
+    session.SetComponents(settings);
+    // Nothing passes between the load and the schedule: the dates just read are the base.
+    session.SetBaseDateRead(BaseDateRead::AtLoad);
+    session.SetTimestamps(options.timestamps);
     ListResults results;
-    FileList entries = LoadRows(std::move(lines), rows, results, messages, files);
-    if (rows.RowCount() == 0) {
-        messages.ShowMessageBox(std::u16string(NoFileAddedMessage), MessageStyle::Ok);
-        if (options.format == OutputFormat::Json) WriteRows(out, options.format, entries, rows, &results);
+    const CommandLine commandLine{platform::ModuleFileName(), {u"-"}};
+    const bool loaded = session.Load(std::move(lines), commandLine, platform::CurrentDirectory(), NativePathRules());
+    TakeLoadResults(session, results);
+    if (!loaded) {
+        if (options.format == OutputFormat::Json) WriteRows(out, options.format, session.Entries(), rows, &results);
         return ExitReported;
     }
 
@@ -340,48 +216,48 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     } else {
         SeedRandom();
     }
-    const OptionSettings settings(options);
-    const OldDateBaseDates baseDates(rows);
     std::size_t failedEntry = NoEntry;
     try {
         if (options.random) {
-            RandomizeNewDates(baseDates, settings, rows, &failedEntry);
+            session.Randomize(&failedEntry);
         } else {
-            RecomputeNewDates(baseDates, settings, rows, true, &failedEntry);
+            session.Recompute(true, &failedEntry);
         }
     } catch (const Exception& e) {
         // As the key report has it: the message and the entry it stopped at. Nothing is
         // written after a failed pass.
-        std::u16string text = e.Message();
-        if (failedEntry < entries.size()) text += u"\r" + entries[failedEntry];
-        messages.ShowMessageBox(text, MessageStyle::IconError);
+        const FileList& entries = session.Entries();
+        messages.ShowMessageBox(EntryFailureText(e.Message(), failedEntry < entries.size() ? &entries[failedEntry] : nullptr),
+                                MessageStyle::IconError);
         return ExitReported;
     }
 
     bool journalFailed = false;
     if (options.apply) {
-        std::vector<KeptLastWrite> kept;
-        if (options.journal) {
-            const std::optional<int> status =
-                ApplyWithJournal(options, entries, rows, messages, err, files, kept, results);
-            if (!status) return ExitUsage;
-            journalFailed = *status != ExitDone;
+        if (options.noJournal) {
+            session.SetJournal({JournalPlace::None, {}, {}});
+        } else if (options.journal) {
+            session.SetJournal({JournalPlace::File, *options.journal, std::u16string(ToolVersion)});
         } else {
-            kept = ApplyRows(entries, rows, options.timestamps, messages, nullptr, results, files);
+            session.SetJournal({JournalPlace::StateFolder, {}, std::u16string(ToolVersion)});
         }
+        const StartResults started = session.Start();
+        if (const std::optional<int> status = ReportJournal(options, started, err)) {
+            if (*status == ExitUsage) return ExitUsage;
+            journalFailed = true;
+        }
+        TakeStartResults(started, results, files);
         // What each file written kept, read back on the handle that wrote it, is its date
-        // now: opening it again for that would double the work of a run. A file that failed
-        // is read again quietly: its failure is reported already.
-        std::ostringstream quiet;
-        StreamMessages rereading(quiet);
-        ShowKeptDates(entries, rows, kept, rereading, LocaleFormats, files);
+        // now: opening it again for that would double the work of a run.
+        session.ShowKeptDates(started.kept);
     }
-    WriteRows(out, options.format, entries, rows, &results);
+    WriteRows(out, options.format, session.Entries(), rows, &results);
     out.flush();
     if (options.apply) {
         const std::size_t failed = results.Count(FileResult::Failed) + results.dropped.size();
         std::u16string summary = Decimal(results.Count(FileResult::Written)) + u" written, " + Decimal(failed) +
                                  u" failed, " + Decimal(results.Count(FileResult::Unchanged)) + u" unchanged";
+        // The state folder's journal is found by --history; one chosen is named.
         if (options.journal) summary += u"; journal: " + *options.journal;
         WriteText(err, u"kalvon-cli: " + summary + u"\n");
     }

@@ -1,17 +1,25 @@
 #include "cli/cli_undo.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/cli_messages.h"
 #include "cli/cli_output.h"
 #include "cli/cli_rows.h"
 #include "cli/cli_exit.h"
-#include "cli/journal_format.h"
-#include "cli/journal_reader.h"
+#include "session/journal_format.h"
+#include "session/journal_reader.h"
+#include "session/journal_store.h"
+#include "session/json_text.h"
+#include "platform/state_folder.h"
+#include "platform/whole_file.h"
 #include "dates/date_text.h"
 #include "files/file_dates.h"
 #include "files/restore.h"
 #include "files/system_error.h"
+#include "core/utf.h"
 #include "platform/system_family.h"
 
 namespace kalvon::cli {
@@ -121,6 +129,92 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err, pla
     WriteRows(out, options.format, restored, rows);
     out.flush();
     return messages.Count() == 0 && journal.warning.empty() ? ExitDone : ExitReported;
+}
+
+int RunUndoLast(const CliOptions& options, std::ostream& out, std::ostream& err, platform::FileSystem& files) {
+    for (const StoredJournal& journal : StateJournals()) {
+        if (journal.undone) continue;
+        CliOptions undo = options;
+        undo.undoJournal = journal.name;
+        WriteText(err, u"kalvon-cli: undoing " + journal.name + u"\n");
+        const int status = RunUndo(undo, out, err, files);
+        // A journal that was read and run is spent, even where some file was reported:
+        // running it again would find those files as they are now.
+        if (status != ExitUsage) {
+            if (const platform::CallResult r = MarkJournalUndone(journal.name, files); !r) {
+                WriteText(err, u"kalvon-cli: cannot mark " + journal.name + u" undone: " + SystemErrorText(r.error) + u"\n");
+                return ExitReported;
+            }
+        }
+        return status;
+    }
+    WriteText(err, u"kalvon-cli: no journal left to undo in " + platform::JournalFolder() + u"\n");
+    return ExitReported;
+}
+
+int RunHistory(const CliOptions& options, std::ostream& out, std::ostream&, platform::FileSystem& files) {
+    struct Line {
+        std::string time;
+        std::size_t files = 0;
+        std::u16string first;
+        bool undone = false;
+        std::u16string name;
+    };
+    std::vector<Line> lines;
+    const platform::LocalOffsetPass pass(files);
+    for (const StoredJournal& journal : StateJournals()) {
+        std::string text;
+        Line line;
+        line.undone = journal.undone;
+        line.name = journal.name;
+        if (platform::ReadWholeFile(journal.name, text)) {
+            const JournalReading reading = ReadJournal(text, platform::SystemName);
+            if (!reading.refusal) {
+                line.files = reading.entries.size();
+                if (!reading.entries.empty()) line.first = files.NameText(reading.entries.front().name);
+                platform::FileTime local = 0;
+                SystemTime c;
+                if (files.FileTimeToLocal(reading.header.time.ticks, local) && files.FileTimeToCalendar(local, c)) {
+                    char buffer[32];
+                    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{c.wYear},
+                                  unsigned{c.wMonth}, unsigned{c.wDay}, unsigned{c.wHour}, unsigned{c.wMinute},
+                                  unsigned{c.wSecond});
+                    line.time = buffer;
+                }
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    std::string text;
+    if (options.format == OutputFormat::Json) {
+        text += "[";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            text += i == 0 ? "\n" : ",\n";
+            text += "{\"time\":\"" + l.time + "\",\"files\":" + std::to_string(l.files) + ",\"first\":";
+            AppendJsonString(text, std::u16string_view(l.first));
+            text += std::string(",\"undone\":") + (l.undone ? "true" : "false") + ",\"journal\":";
+            AppendJsonString(text, std::u16string_view(l.name));
+            text += "}";
+        }
+        text += lines.empty() ? "]\n" : "\n]\n";
+    } else {
+        const bool table = options.format == OutputFormat::Table;
+        const char* const sep = table ? "  " : "\t";
+        if (table) text += "Time                 Files  Undone  First file\n";
+        else text += "Time\tFiles\tUndone\tFirst file\n";
+        for (const Line& l : lines) {
+            std::string files = std::to_string(l.files);
+            if (table) files.insert(0, files.size() < 5 ? 5 - files.size() : 0, ' ');
+            text += (table ? l.time + std::string(l.time.size() < 19 ? 19 - l.time.size() : 0, ' ') : l.time) + sep +
+                    files + sep + (l.undone ? (table ? "yes   " : "yes") : (table ? "no    " : "no")) + sep;
+            AppendUtf8(text, l.first);
+            text += "\n";
+        }
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    return ExitDone;
 }
 
 }  // namespace kalvon::cli

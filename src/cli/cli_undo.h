@@ -20,3 +20,16 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
             platform::FileSystem& files);
 
 }  // namespace kalvon::cli
+
+namespace kalvon::cli {
+
+// kalvon-cli --undo-last [--force]: undoes, as --undo does, the newest journal of the state
+// folder not yet undone (by either front) and marks it undone. With none left, says so and
+// returns 1.
+int RunUndoLast(const CliOptions& options, std::ostream& out, std::ostream& err, platform::FileSystem& files);
+
+// kalvon-cli --history: the journals of the state folder, newest first: the time of the
+// Start, the number of files, the first file's name and whether it was undone.
+int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err, platform::FileSystem& files);
+
+}  // namespace kalvon::cli

@@ -1,4 +1,5 @@
 #include "files/file_dates.h"
+#include "files/written_times.h"
 
 #include <algorithm>
 #include <array>
@@ -129,22 +130,7 @@ std::u16string UnwritableDateText(std::u16string_view dateText) {
            u" cannot be written: file dates must lie within the years 1601 to 9999";
 }
 
-// The chosen timestamps' values, by Timestamp.
-using ExactTimes = std::array<platform::ExactTime, 3>;
-
-// The chosen timestamps, and with `identity` the file's identity in the same look.
-CallResult GetChosenTimes(FileSystem& files, FileHandle handle, const StartRecordEntry& entry,
-                          ExactTimes& times, platform::FileIdentity* identity) {
-    const auto slot = [&](Timestamp t) {
-        return entry.Time(t).written ? &times[static_cast<std::size_t>(t)] : nullptr;
-    };
-    if (identity != nullptr) {
-        return files.GetIdentityAndTimes(handle, *identity, slot(Timestamp::Creation),
-                                         slot(Timestamp::LastAccess), slot(Timestamp::LastWrite));
-    }
-    return files.GetExactTimes(handle, slot(Timestamp::Creation), slot(Timestamp::LastAccess),
-                               slot(Timestamp::LastWrite));
-}
+using ExactTimes = WrittenTimes;
 
 std::optional<Timestamp> TimeNotKept(const StartRecordEntry& entry) {
     for (const Timestamp t : Timestamps) {
@@ -267,7 +253,7 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
         // it: a time that cannot be recorded is not replaced, since it could not be given back.
         ExactTimes before;
         platform::FileIdentity identity;
-        if (const CallResult r = GetChosenTimes(files, file.Handle(), entry, before, &identity); !r) {
+        if (const CallResult r = ReadWrittenTimes(files, file.Handle(), entry, before, &identity); !r) {
             ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
             continue;
         }
@@ -295,7 +281,7 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
         }
         // What the file system kept: some clamp dates outside their range, some round.
         ExactTimes kept;
-        const CallResult readBack = GetChosenTimes(files, file.Handle(), entry, kept, nullptr);
+        const CallResult readBack = ReadWrittenTimes(files, file.Handle(), entry, kept, nullptr);
         file.Close();
         if (readBack) {
             for (const Timestamp t : Timestamps) {

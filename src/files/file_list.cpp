@@ -61,7 +61,8 @@ std::u16string Decimal(std::uint64_t value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-// Why a list file could not be read, in the words that follow its name.
+}  // namespace
+
 std::u16string ReasonNotRead(const platform::WholeFileRead& read) {
     switch (read.outcome) {
         case platform::WholeFileRead::Outcome::NotRegularFile:
@@ -73,8 +74,6 @@ std::u16string ReasonNotRead(const platform::WholeFileRead& read) {
             return SystemErrorText(read.error);
     }
 }
-
-}  // namespace
 
 std::vector<std::u16string> TakeListLines(std::u16string&& text) {
     if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);

@@ -9,6 +9,7 @@
 #include "dates/errors.h"
 #include "files/command_line.h"
 #include "files/path_rules.h"
+#include "platform/whole_file.h"
 
 namespace kalvon {
 
@@ -45,6 +46,9 @@ inline constexpr std::uint64_t MaxListFileSize = 256ull * 1024 * 1024;
 // the system refuses it, when it is no regular file (a pipe, socket or device, which is
 // never waited for) and when it is larger than MaxListFileSize (refused before reading).
 FileList ReadListFile(std::u16string_view name);
+
+// Why a list file could not be read, in the words that follow its name.
+std::u16string ReasonNotRead(const platform::WholeFileRead& read);
 
 // Normalises freshly read entries and returns the initial index. Pass 1 gives names over
 // 260 code units the long-path prefix. Pass 2 drops names that end with a separator and

@@ -1,6 +1,7 @@
 #include "files/restore.h"
 
 #include "files/system_error.h"
+#include "files/written_times.h"
 
 namespace kalvon {
 namespace {
@@ -11,12 +12,6 @@ using platform::FileHandle;
 using platform::FileSystem;
 
 using ExactTimes = std::array<ExactTime, 3>;
-
-template <typename Slot>
-auto Slots(const StartRecordEntry& entry, Slot slot) {
-    const auto pick = [&](Timestamp t) { return entry.Time(t).written ? slot(t) : nullptr; };
-    return std::array{pick(Timestamp::Creation), pick(Timestamp::LastAccess), pick(Timestamp::LastWrite)};
-}
 
 // Whether every written timestamp passes `holds` for its record and the value it has now.
 template <typename Holds>
@@ -52,10 +47,8 @@ RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSyste
     } closer{files, handle};
 
     ExactTimes now{};
-    const auto into = [&](Timestamp t) { return &now[static_cast<std::size_t>(t)]; };
-    const auto slots = Slots(entry, into);
     platform::FileIdentity identity;
-    if (const CallResult r = files.GetIdentityAndTimes(handle, identity, slots[0], slots[1], slots[2]); !r) {
+    if (const CallResult r = ReadWrittenTimes(files, handle, entry, now, &identity); !r) {
         return Failed(RestoreResult::ReadFailed, r);
     }
     if (held != nullptr) *held = now;
@@ -66,11 +59,13 @@ RestoreOutcome RestoreEntry(const StartRecordEntry& entry, bool force, FileSyste
     if (!entry.KeptKnown() && AllHold(entry, now, holdsBefore)) return {RestoreResult::StillBefore, 0};
     if (!force && !AllHold(entry, now, HoldsWhatStartLeft)) return {RestoreResult::ChangedSince, 0};
 
-    const auto before = Slots(entry, [&](Timestamp t) { return &entry.Time(t).before; });
-    if (const CallResult r = files.SetExactTimes(handle, before[0], before[1], before[2]); !r) {
+    const auto before = [&](Timestamp t) { return entry.Time(t).written ? &entry.Time(t).before : nullptr; };
+    if (const CallResult r = files.SetExactTimes(handle, before(Timestamp::Creation), before(Timestamp::LastAccess),
+                                                 before(Timestamp::LastWrite));
+        !r) {
         return Failed(RestoreResult::WriteFailed, r);
     }
-    if (const CallResult r = files.GetExactTimes(handle, slots[0], slots[1], slots[2]); !r) {
+    if (const CallResult r = ReadWrittenTimes(files, handle, entry, now); !r) {
         return Failed(RestoreResult::ReadBackFailed, r);
     }
     if (!AllHold(entry, now, holdsBefore)) return {RestoreResult::NotKept, 0};

@@ -15,6 +15,8 @@ inline constexpr ErrorCode ErrorCreationTimeUnavailable = 0x20000002;
 // A name that leads to a pipe, socket or device, which is never opened for writing. The
 // same code on Windows, where bit 29 marks a code as the application's own.
 inline constexpr ErrorCode ErrorNotAFile = 0x20000003;
+// The system names no folder for the program's state (no home, no local application data).
+inline constexpr ErrorCode ErrorNoStateFolder = 0x20000004;
 
 // The outcome of one system call, with the error code read right after it failed.
 struct CallResult {

@@ -236,9 +236,9 @@ void SpinEdit::ReplaceText(std::u16string text, std::size_t caret) {
 
 // ListView
 
-void ListView::AddRow(std::u16string caption, TDateTime value, std::u16string text) {
+void ListView::AddRow(const std::u16string& caption, TDateTime value, std::u16string text) {
     ListRow row;
-    row.caption = std::move(caption);
+    row.caption = caption;
     row.oldValue = value;
     row.newValue = value;
     row.newText = text;

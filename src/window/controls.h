@@ -11,6 +11,7 @@
 
 #include "dates/datetime.h"
 #include "dates/preview_rows.h"
+#include "session/session_rows.h"
 
 // The window's controls as models: the state each control shows and the behaviour the
 // commands rely on, with no toolkit behind them. A view builds a real widget per model,
@@ -248,7 +249,7 @@ struct RowChange {
 };
 
 // The report-view list with the columns "Filename", "Old date" and "New date".
-class ListView final : public Control, public PreviewRows {
+class ListView final : public Control, public SessionRows {
 public:
     static constexpr int NoItem = -1;
     static constexpr std::array<std::u16string_view, 3> Columns{u"Filename", u"Old date",
@@ -259,9 +260,9 @@ public:
     // Rows.
     std::size_t RowCount() const override { return rows_.size(); }
     const ListRow& Row(std::size_t row) const { return rows_.at(row); }
-    void Reserve(std::size_t count) { rows_.reserve(count); }
+    void Reserve(std::size_t count) override { rows_.reserve(count); }
     // A row at the end whose "Old date" and "New date" both show `text`.
-    void AddRow(std::u16string caption, TDateTime value, std::u16string text);
+    void AddRow(const std::u16string& caption, TDateTime value, std::u16string text) override;
     void SetCaption(std::size_t row, std::u16string caption);
     // Exchanges the "Old date" texts and values of two rows.
     void SwapOldDates(std::size_t a, std::size_t b);

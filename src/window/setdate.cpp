@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "core/utf.h"
@@ -12,33 +11,27 @@
 #include "dates/format_settings.h"
 #include "dates/locale_formats.h"
 #include "dates/random_generator.h"
-#include "files/file_base_dates.h"
 #include "files/file_dates.h"
-#include "files/restore.h"
-#include "window/not_restored_report.h"
+#include "session/field_ranges.h"
 
 namespace kalvon {
 namespace {
 
-// One component row of the design: the check box's top and caption, the ranges and the
-// values the two fields start with.
+// One component row of the design: the check box's top and caption; the ranges and the
+// values the two fields start with are the session's table.
 struct ComponentDesign {
     DateComponent component;
     int top;
     std::u16string_view caption;
-    std::int32_t startMin, startMax, startValue;
-    std::int32_t incrementMin, incrementMax, incrementValue;
 };
 
-// The months increment stops at -11 and the days increment at -30: a step back by a whole
-// month or year is what the next component up is for.
 constexpr ComponentDesign ComponentDesigns[] = {
-    {DateComponent::Years, 25, u"&Years:", 1980, 2100, 2003, -119, 119, 1},
-    {DateComponent::Months, 57, u"M&onths:", 1, 12, 1, -11, 12, 1},
-    {DateComponent::Days, 89, u"&Days:", 1, 31, 1, -30, 31, 1},
-    {DateComponent::Hours, 121, u"&Hours:", 0, 23, 0, -23, 23, 1},
-    {DateComponent::Minutes, 153, u"&Minutes:", 0, 59, 0, -59, 59, 1},
-    {DateComponent::Seconds, 185, u"&Seconds:", 0, 59, 0, -59, 59, 1},
+    {DateComponent::Years, 25, u"&Years:"},
+    {DateComponent::Months, 57, u"M&onths:"},
+    {DateComponent::Days, 89, u"&Days:"},
+    {DateComponent::Hours, 121, u"&Hours:"},
+    {DateComponent::Minutes, 153, u"&Minutes:"},
+    {DateComponent::Seconds, 185, u"&Seconds:"},
 };
 
 std::u16string MessageOf(const std::exception& error) {
@@ -67,6 +60,10 @@ std::u16string DefaultErrorReportText(std::u16string message) {
 
 TForm1::TForm1(CommandLine commandLine, WindowServices& services, platform::FileSystem& files)
     : commandLine_(std::move(commandLine)), services_(services), files_(files) {
+    session_.SetComponents(fields_);
+    // Every Start is journaled in the state folder, so it can be taken back after the
+    // window has closed.
+    session_.SetJournal({JournalPlace::StateFolder, {}, std::u16string(ApplicationTitle)});
     ApplyDesign();
     AttachHandlers();
 }
@@ -78,8 +75,8 @@ void TForm1::RunKeyPass(Pass pass) {
         pass(&failedEntry);
     } catch (const std::exception& e) {
         // Only an error at an entry is the key's own to report.
-        if (failedEntry == NoEntry || failedEntry >= fileList_.size()) throw;
-        services_.ShowMessageBox(MessageOf(e) + u"\r" + fileList_[failedEntry],
+        if (failedEntry == NoEntry || failedEntry >= session_.Entries().size()) throw;
+        services_.ShowMessageBox(EntryFailureText(MessageOf(e), &session_.Entries()[failedEntry]),
                                  MessageStyle::IconError);
     }
 }
@@ -125,13 +122,14 @@ void TForm1::ApplyDesign() {
         row.checkBox.SetDesign({10, design.top, 81, 26});
         row.checkBox.SetTabStop(true);
         row.start.SetDesign({98, design.top, 80, 26});
-        row.start.SetRange(design.startMin, design.startMax);
+        const ComponentFields& fields = FieldsOf(design.component);
+        row.start.SetRange(fields.start.min, fields.start.max);
         row.start.SetIncrement(1);
-        row.start.SetValue(design.startValue);
+        row.start.SetValue(fields.startValue);
         row.increment.SetDesign({186, design.top, 81, 26});
-        row.increment.SetRange(design.incrementMin, design.incrementMax);
+        row.increment.SetRange(fields.increment.min, fields.increment.max);
         row.increment.SetIncrement(1);
-        row.increment.SetValue(design.incrementValue);
+        row.increment.SetValue(fields.incrementValue);
     }
 
     StartButton.SetCaption(u"St&art");
@@ -232,9 +230,9 @@ bool TForm1::FormCreate() {
 
 void TForm1::FormShow() {
     Dispatch([&] {
-        LoadedFileList loaded;
+        kalvon::FileList lines;
         try {
-            loaded = LoadFileList(commandLine_);
+            lines = ReadListFile(commandLine_.ParamStr(1));
         } catch (const EListFileError& error) {
             // With no list there is nothing to show: the program ends as it does when no
             // file could be added.
@@ -242,38 +240,13 @@ void TForm1::FormShow() {
             Terminate();
             return;
         }
-        fileList_ = std::move(loaded.entries);
-        initialIndex_ = loaded.initialIndex;
-
         std::optional<PreviewRowsUpdate> repaint;
         repaint.emplace(PreviewListView);
-        PreviewListView.Reserve(fileList_.size());
-        // An unreadable entry has been reported by ReadOldDate and is dropped; the kept
-        // ones close up in place, so a long list with many drops stays one pass.
-        std::size_t kept = 0;
-        // The row of the named entry: the rows kept before it. When the entry itself is
-        // dropped, the row that takes its place.
-        std::size_t namedRow = 0;
-        const platform::LocalOffsetPass offsetPass(files_);  // one local offset for the whole list
-        for (std::size_t i = 0; i < fileList_.size(); ++i) {
-            if (i == initialIndex_) namedRow = kept;
-            const std::optional<TDateTime> old = ReadOldDate(fileList_[i], services_, files_);
-            if (!old) continue;
-            if (kept != i) fileList_[kept] = std::move(fileList_[i]);
-            PreviewListView.AddRow(fileList_[kept], *old,
-                                   DateToText(PreviewDateFormat, *old, LocaleFormats));
-            ++kept;
-        }
-        fileList_.resize(kept);
-
-        if (kept == 0) {
-            services_.ShowMessageBox(std::u16string(NoFileAddedMessage), MessageStyle::Ok);
+        if (!session_.Load(std::move(lines), commandLine_, platform::CurrentDirectory(), NativePathRules())) {
             Terminate();
             return;
         }
-        // The user pointed at a file, so drops before it must not move the selection on.
-        // When the named entry and all after it were dropped, the last row is the nearest.
-        initialIndex_ = std::min(namedRow, kept - 1);
+        initialIndex_ = session_.NamedRow();
         PreviewListView.SetItemIndex(static_cast<int>(initialIndex_));
         repaint.reset();
         LoadStartValues();
@@ -281,10 +254,7 @@ void TForm1::FormShow() {
     });
 }
 
-void TForm1::FormDestroy() {
-    fileList_ = {};
-    lastStart_ = StartRecord{};
-}
+void TForm1::FormDestroy() { session_.Clear(); }
 
 void TForm1::LocaleSettingsChanged() {
     Dispatch([] { ReloadLocaleFormats(); });
@@ -343,14 +313,19 @@ void TForm1::cbLastWriteClick() {
 }
 
 void TForm1::StartButtonClick() {
-    const TimestampChoice choice{.creation = cbCreation.Checked(),
-                                 .lastAccess = cbLastAccess.Checked(),
-                                 .lastWrite = cbLastWrite.Checked()};
-    // A new Start replaces what the last one could take back; files it wrote before an
-    // error stopped it stay in the record.
-    lastStart_ = StartRecord{};
-    ApplyNewDates(fileList_, PreviewListView, choice, services_, LocaleFormats, lastStart_, files_);
-    RefreshOldDates(fileList_, PreviewListView, services_, LocaleFormats, files_);
+    session_.SetTimestamps({.creation = cbCreation.Checked(),
+                            .lastAccess = cbLastAccess.Checked(),
+                            .lastWrite = cbLastWrite.Checked()});
+    const StartResults started = session_.Start();
+    if (started.journalFailure == JournalFailure::NotCreated) {
+        // Nothing was written: the dates shown are still the files' own.
+        services_.ShowMessageBox(JournalFailureText(started), MessageStyle::IconError);
+        return;
+    }
+    session_.RefreshOldDates();
+    if (started.journalFailure != JournalFailure::None) {
+        services_.ShowMessageBox(JournalFailureText(started), MessageStyle::IconError);
+    }
 }
 
 void TForm1::CloseClick() { Terminate(); }
@@ -360,7 +335,7 @@ void TForm1::PreviewListViewClick() { LoadStartValues(); }
 void TForm1::PreviewListViewKeyDown(std::uint16_t key, TShiftState shift) {
     const bool ctrl = (shift & ssCtrl) != 0;
     const int selected = PreviewListView.ItemIndex();
-    const std::size_t count = fileList_.size();
+    const std::size_t count = session_.Entries().size();
     if (key == keys::Up && ctrl) {
         if (count > 1 && selected > 0) {
             MoveEntry(static_cast<std::size_t>(selected), static_cast<std::size_t>(selected - 1));
@@ -383,10 +358,7 @@ void TForm1::FormKeyPress(char16_t key) {
     switch (key) {
         case u'r':
         case u'R':
-            RunKeyPass([&](std::size_t* failedEntry) {
-                RandomizeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView,
-                                  failedEntry);
-            });
+            RunKeyPass([&](std::size_t* failedEntry) { session_.Randomize(failedEntry); });
             break;
         case u'u':
         case u'U':
@@ -396,10 +368,7 @@ void TForm1::FormKeyPress(char16_t key) {
                 break;
             }
             AutoupdatingLabel.SetCaption(std::u16string(AutoUpdatingOnCaption));
-            RunKeyPass([&](std::size_t* failedEntry) {
-                RecomputeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView,
-                                  autoUpdating_, failedEntry);
-            });
+            RunKeyPass([&](std::size_t* failedEntry) { session_.Recompute(autoUpdating_, failedEntry); });
             break;
         default:
             break;
@@ -409,23 +378,7 @@ void TForm1::FormKeyPress(char16_t key) {
 void TForm1::AutoupdatingLabelClick() { FormKeyPress(u'u'); }
 
 void TForm1::UndoLastStart() {
-    if (lastStart_.entries.empty()) {
-        Beep();
-        return;
-    }
-    // Spent before the first file is touched, so that nothing can run the record twice.
-    const std::vector<StartRecordEntry> entries = std::exchange(lastStart_.entries, {});
-    const std::vector<RestoreOutcome> outcomes = RestoreEntries(entries, false, files_);
-    RefreshOldDates(fileList_, PreviewListView, services_, LocaleFormats, files_);
-
-    // A file listed twice has two entries; it is named once.
-    std::vector<std::u16string> notRestored;
-    std::unordered_set<std::u16string> named;
-    for (std::size_t i = 0; i < entries.size() && i < outcomes.size(); ++i) {
-        if (!RestoreReported(outcomes[i])) continue;
-        if (named.insert(entries[i].name).second) notRestored.push_back(files_.NameText(entries[i].name));
-    }
-    if (!notRestored.empty()) services_.ShowMessageBox(NotRestoredReport(notRestored), MessageStyle::Ok);
+    if (!session_.Undo()) Beep();
 }
 
 void TForm1::LoadStartValues() {
@@ -446,9 +399,9 @@ void TForm1::LoadStartValues() {
 void TForm1::MoveEntry(std::size_t s, std::size_t n) {
     PreviewRowsUpdate batch(PreviewListView);
     PreviewListView.SwapOldDates(s, n);
-    std::swap(fileList_.at(s), fileList_.at(n));
-    PreviewListView.SetCaption(s, fileList_[s]);
-    PreviewListView.SetCaption(n, fileList_[n]);
+    session_.SwapEntries(s, n);
+    PreviewListView.SetCaption(s, session_.Entries()[s]);
+    PreviewListView.SetCaption(n, session_.Entries()[n]);
 }
 
 // Dispatch and helpers
@@ -473,7 +426,7 @@ void TForm1::Dispatch(const NotifyEvent& handler) {
 }
 
 void TForm1::BatchedRecompute() {
-    RecomputeNewDates(FileBaseDates(fileList_, files_), fields_, PreviewListView, autoUpdating_);
+    session_.Recompute(autoUpdating_);
 }
 
 void TForm1::ShowDefaultErrorReport(const std::u16string& message) {

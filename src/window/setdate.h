@@ -10,10 +10,11 @@
 #include "dates/schedule.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
-#include "files/start_record.h"
 #include "kalvon_version.h"
 #include "platform/file_system.h"
 #include "platform/system_family.h"
+#include "session/dating_session.h"
+#include "session/session_texts.h"
 #include "window/controls.h"
 #include "window/window_services.h"
 
@@ -23,7 +24,6 @@ namespace kalvon {
 inline constexpr std::u16string_view ApplicationTitle = u"Kalvon Viduv " KALVON_VERSION;
 inline constexpr bool IsX64WindowsBuild = platform::IsX64Windows;
 
-inline constexpr std::u16string_view NoFileAddedMessage = u"No file could be added. Exiting.";
 inline constexpr std::u16string_view AutoUpdatingOnCaption = u"Auto &updating: ON";
 inline constexpr std::u16string_view AutoUpdatingOffCaption = u"Auto &updating: OFF";
 // The long time the window writes and reads every date with, whatever the locale says.
@@ -104,7 +104,7 @@ public:
     bool KeyPreview() const { return true; }
     WindowSize MinimumSize() const { return minimumSize_; }
     WindowSize Size() const { return size_; }
-    const kalvon::FileList& FileList() const { return fileList_; }
+    const kalvon::FileList& FileList() const { return session_.Entries(); }
     bool AutoUpdating() const { return autoUpdating_; }
     // The row selected at the first showing: the named file's row once unreadable
     // entries have been dropped.
@@ -208,18 +208,17 @@ private:
     WindowServices& services_;
     platform::FileSystem& files_;
     Fields fields_{*this};
+    // The job itself: the entries, the passes over the list's rows, Start and its undo.
+    DatingSession session_{PreviewListView, services_, files_};
 
     std::u16string caption_{DesignCaption};
     WindowSize minimumSize_;
     WindowSize size_;
-    kalvon::FileList fileList_;
     bool autoUpdating_ = true;
     std::size_t initialIndex_ = 0;
     bool terminating_ = false;
     Control* activeControl_ = nullptr;
     int dispatchDepth_ = 0;
-    // What the last Start replaced, in memory only: closing the window forgets it.
-    StartRecord lastStart_;
 
     std::vector<Control*> tabOrder_;
     std::vector<Accelerator> accelerators_;

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
-#include "cli/journal_format.h"
+#include "session/journal_format.h"
 #include "cli_test_support.h"
 #include "files/files_test_support.h"
 #include "files/system_error.h"

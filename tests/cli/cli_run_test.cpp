@@ -389,9 +389,8 @@ TEST_F(CliRun, ExitStatusesOfTheCommandLineItself) {
     const Case cases[] = {
         {{}, ExitUsage, "kalvon-cli: no list file given\nTry 'kalvon-cli --help'.\n"},
         {{"list.txt", "-D", "0"}, ExitUsage, "kalvon-cli: -D: START must lie within 1 to 31, not 0\n"},
-        {{"nothere.txt"}, ExitUsage,
-         "List file \"nothere.txt\" not found. Make sure you have specified %UL in the "
-         "Parameters: field of Kalvon in the Button Bar or the Start Menu. Exiting.\n"},
+        // A kalvon-cli user is told in the words of a command line, not of a Button Bar.
+        {{"nothere.txt"}, ExitUsage, "kalvon-cli: cannot read nothere.txt: "},
         {{"--help"}, ExitDone, ""},
         {{"--version"}, ExitDone, ""},
     };
@@ -414,8 +413,7 @@ TEST_F(CliRun, AListFileThatIsAPipeEndsWithTheListErrorAtOnce) {
     ASSERT_EQ(::mkfifo(Utf16ToUtf8(fifo).c_str(), 0600), 0);
     const RunResult r = Run({"list.fifo"});
     EXPECT_EQ(r.status, ExitUsage);
-    EXPECT_EQ(r.err, "Cannot open file \"" + Utf16ToUtf8(fifo) +
-                         "\". It is a pipe, socket or device, not a file\n");
+    EXPECT_EQ(r.err, "kalvon-cli: cannot read list.fifo: It is a pipe, socket or device, not a file\n");
     EXPECT_EQ(r.out, "");
 }
 

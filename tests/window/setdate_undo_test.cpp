@@ -8,7 +8,7 @@
 #include "core/utf.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
-#include "window/not_restored_report.h"
+#include "session/session_texts.h"
 #include "window/setdate.h"
 #include "window_test_support.h"
 

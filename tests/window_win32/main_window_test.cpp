@@ -19,7 +19,7 @@
 #include "dates/format_settings.h"
 #include "files/command_line.h"
 #include "support/local_zone.h"
-#include "window/not_restored_report.h"
+#include "session/session_texts.h"
 #include "window/setdate.h"
 #include "window/win32/main_window.h"
 

@@ -524,6 +524,8 @@ std::u16string ErrorMessage(ErrorCode code) {
             return u"The file system does not report the creation time of this file";
         case ErrorNotAFile:
             return u"It is a pipe, socket or device, not a file";
+        case ErrorNoStateFolder:
+            return u"Neither XDG_STATE_HOME nor HOME names a folder for it";
         case ErrorNameNotEncodable:
             return u"The name holds a character that the locale's character set (" +
                    Utf8ToUtf16(LocaleCharset()) + u") cannot encode";

@@ -321,6 +321,7 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 
 std::u16string ErrorMessage(ErrorCode code) {
     if (code == ErrorNotAFile) return u"It is a pipe, socket or device, not a file";
+    if (code == ErrorNoStateFolder) return u"LOCALAPPDATA names no folder for it";
     wchar_t* text = nullptr;
     const DWORD n = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |

@@ -1,11 +1,11 @@
-#include "cli/json_value.h"
+#include "session/json_value.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "core/utf.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 namespace {
 
 constexpr int MaxDepth = 64;
@@ -260,4 +260,4 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
     return Parser(text, error).Document();
 }
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

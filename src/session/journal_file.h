@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/file_time.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 
 // The journal of an --apply run as a file, written ahead of the changes (the format is in
 // journal_format.h): made new, its first line on the disk before any file is written; each
@@ -60,4 +60,4 @@ private:
     std::u16string stoppedAt_;
 };
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

@@ -1,16 +1,16 @@
 // The journal's text: instants to the nanosecond, names kept exactly, and which texts the
 // reader refuses.
-#include "cli/journal_reader.h"
+#include "session/journal_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/journal_format.h"
+#include "session/journal_format.h"
 #include "core/utf.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 namespace {
 
 using platform::ExactTime;
@@ -301,4 +301,4 @@ TEST(JournalReading, LeavesOutACutOffLastLineOfVersionTwoQuietly) {
 }
 
 }  // namespace
-}  // namespace kalvon::cli
+}  // namespace kalvon

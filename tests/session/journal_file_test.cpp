@@ -1,7 +1,7 @@
 // The journal file as Start's record: each file's line handed to the system ahead of its
 // change, with what the file before it kept; on the disk at the start, at least once a
 // second, and at the end.
-#include "cli/journal_file.h"
+#include "session/journal_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/journal_format.h"
+#include "session/journal_format.h"
 #include "files/memory_file_system.h"
 #include "platform/system_family.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 namespace {
 
 using std::chrono::milliseconds;
@@ -99,4 +99,4 @@ TEST_F(JournalFileTest, AFailedWriteOrFlushRefusesItsFileAndAllAfter) {
 }
 
 }  // namespace
-}  // namespace kalvon::cli
+}  // namespace kalvon

@@ -32,7 +32,7 @@
 #include "files/start_record.h"
 #include "platform/file_time.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 
 inline constexpr std::string_view JournalFormatName = "kalvon-viduv-journal";
 inline constexpr std::int64_t JournalVersion = 2;
@@ -47,10 +47,6 @@ std::string InstantText(platform::ExactTime time);
 void AppendInstant(std::string& out, platform::ExactTime time);
 std::optional<platform::ExactTime> ParseInstant(std::string_view text);
 
-// A JSON string literal, quotes included: UTF-8, with the quote, the backslash, control
-// characters and unpaired surrogates escaped.
-void AppendJournalString(std::string& out, std::u16string_view text);
-
 // Whether `name` is an absolute name of the system a journal names ("linux", "windows").
 bool IsAbsoluteName(std::u16string_view name, std::u16string_view system);
 
@@ -64,4 +60,4 @@ void AppendJournalAheadLine(std::string& line, const StartRecordEntry& entry);
 void AppendJournalKeptLine(std::string& line, const StartRecordEntry& entry);
 std::string JournalNotWrittenLine();
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

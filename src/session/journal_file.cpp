@@ -1,9 +1,9 @@
-#include "cli/journal_file.h"
+#include "session/journal_file.h"
 
-#include "cli/journal_format.h"
+#include "session/journal_format.h"
 #include "platform/system_family.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 
 JournalFile::~JournalFile() {
     if (handle_ != platform::NoFileHandle) files_.Close(handle_);
@@ -60,4 +60,4 @@ bool JournalFile::FlushIfDue() {
     return static_cast<bool>(failure_);
 }
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

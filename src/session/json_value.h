@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kalvon::cli {
+namespace kalvon {
 
 struct JsonMember;
 
@@ -36,4 +36,4 @@ struct JsonMember {
 // failure `error` says what is wrong and where.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

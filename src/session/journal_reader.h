@@ -9,7 +9,7 @@
 #include "files/start_record.h"
 #include "platform/file_time.h"
 
-namespace kalvon::cli {
+namespace kalvon {
 
 struct JournalHeader {
     std::int64_t version = 0;
@@ -39,4 +39,4 @@ struct JournalReading {
 // followed the change, after valid entries with a warning.
 JournalReading ReadJournal(std::string_view text, std::u16string_view system);
 
-}  // namespace kalvon::cli
+}  // namespace kalvon

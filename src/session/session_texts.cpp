@@ -1,10 +1,15 @@
-#include "window/not_restored_report.h"
+#include "session/session_texts.h"
 
 #include <algorithm>
 
 #include "core/utf.h"
 
 namespace kalvon {
+
+std::u16string EntryFailureText(std::u16string message, const std::u16string* entryName) {
+    if (entryName != nullptr) message += u"\r" + *entryName;
+    return message;
+}
 
 std::u16string NotRestoredReport(const std::vector<std::u16string>& names) {
     if (names.empty()) return {};
