@@ -473,6 +473,7 @@ TEST_F(QtWindowTest, AltBChoosesTheDateTakenStartWritesItCtrlZTakesItBackAndAltT
     EXPECT_EQ(Column(2), QStringLiteral("2015-06-07 08:09:10|2022-07-15 08:05:09|2023-12-31 23:59:58"));
     // A look at the row for whoever runs the tests with KALVON_QT_BASE_SCREENSHOT=file.png.
     if (const char* path = std::getenv("KALVON_QT_BASE_SCREENSHOT")) {
+        window_->resize(window_->width() + 400, window_->height());  // the long names and the Base column
         EXPECT_TRUE(window_->grab().save(QString::fromLocal8Bit(path)));
     }
 
