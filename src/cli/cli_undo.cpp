@@ -175,7 +175,7 @@ int RunHistory(const CliOptions& options, std::ostream& out, std::ostream&, plat
                 platform::FileTime local = 0;
                 SystemTime c;
                 if (files.FileTimeToLocal(reading.header.time.ticks, local) && files.FileTimeToCalendar(local, c)) {
-                    char buffer[32];
+                    char buffer[48];
                     std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{c.wYear},
                                   unsigned{c.wMonth}, unsigned{c.wDay}, unsigned{c.wHour}, unsigned{c.wMinute},
                                   unsigned{c.wSecond});

@@ -70,19 +70,19 @@ private:
 };
 
 // The schedule's base dates with the sources and the shift: an entry's kept date where it
-// has one, else its last-write time read now; then moved by the shift. A shift past the
-// calendar's first or last day gives that day, which Start then refuses with its report.
+// has one, else its last-write time as `lastWrite` gives it (read now, or as read at load);
+// then moved by the shift. A shift past the calendar's first or last day gives that day,
+// which Start then refuses with its report.
 class SourcedBaseDates final : public BaseDates {
 public:
-    SourcedBaseDates(const FileList& entries, const EntryBaseSources& sources, base::TimeShift shift,
-                     platform::FileSystem& files = platform::SystemFileSystem())
-        : lastWrite_(entries, files), sources_(sources), shift_(shift) {}
+    SourcedBaseDates(const BaseDates& lastWrite, const EntryBaseSources& sources, base::TimeShift shift)
+        : lastWrite_(lastWrite), sources_(sources), shift_(shift) {}
 
     std::size_t EntryCount() const override { return lastWrite_.EntryCount(); }
     TDateTime BaseDate(std::size_t entry) const override;
 
 private:
-    FileBaseDates lastWrite_;
+    const BaseDates& lastWrite_;
     const EntryBaseSources& sources_;
     base::TimeShift shift_;
 };

@@ -184,15 +184,25 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
         return false;
     }
     namedRow_ = std::min(namedRow_, entries_.size() - 1);
+    baseSources_.ReadAll(entries_, BaseDateReader(base_, files_));
     return true;
 }
 
-void DatingSession::SwapEntries(std::size_t s, std::size_t n) { std::swap(entries_.at(s), entries_.at(n)); }
+void DatingSession::SetBase(base::BaseChain chain) {
+    base_ = std::move(chain);
+    baseSources_.ReadAll(entries_, BaseDateReader(base_, files_));
+}
+
+void DatingSession::SwapEntries(std::size_t s, std::size_t n) {
+    std::swap(entries_.at(s), entries_.at(n));
+    baseSources_.Swap(s, n);
+}
 
 void DatingSession::Clear() {
     entries_ = {};
     lineOf_ = {};
     dropped_ = {};
+    baseSources_.Clear();
     lastStart_ = StartRecord{};
     lastJournal_.clear();
 }
@@ -206,9 +216,11 @@ void DatingSession::RunPass(bool randomize, bool autoUpdating, std::size_t* fail
         }
     };
     if (baseDateRead_ == BaseDateRead::AtLoad) {
-        run(LoadedBaseDates(rows_));
+        const LoadedBaseDates lastWrite(rows_);
+        run(SourcedBaseDates(lastWrite, baseSources_, shift_));
     } else {
-        run(FileBaseDates(entries_, files_));
+        const FileBaseDates lastWrite(entries_, files_);
+        run(SourcedBaseDates(lastWrite, baseSources_, shift_));
     }
 }
 

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_chain.h"
+#include "base/time_shift.h"
 #include "dates/preview_rows.h"
 #include "dates/schedule.h"
 #include "files/command_line.h"
 #include "files/file_dates.h"
 #include "files/file_list.h"
 #include "files/path_rules.h"
+#include "files/sourced_base_dates.h"
 #include "files/start_record.h"
 #include "files/user_messages.h"
 #include "platform/file_system.h"
@@ -114,6 +117,17 @@ public:
     void SetComponents(const ComponentSettings& components) { components_ = &components; }
     void SetBaseDateRead(BaseDateRead read) { baseDateRead_ = read; }
     void SetTimestamps(const TimestampChoice& choice) { timestamps_ = choice; }
+
+    // Where each entry's base date comes from (the last-write time alone by default), and
+    // what every base date is moved by. A chain set before Load is read at Load; setting
+    // another reads every entry's source again, once, not at every pass.
+    void SetBase(base::BaseChain chain);
+    const base::BaseChain& Base() const { return base_; }
+    void SetShift(base::TimeShift shift) { shift_ = shift; }
+    base::TimeShift Shift() const { return shift_; }
+    // The entry's base date from a source other than its last-write time, unshifted; none:
+    // the last-write time is its base.
+    std::optional<SourcedDate> BaseSourceOf(std::size_t entry) const { return baseSources_.At(entry); }
     void SetJournal(JournalSetting setting) { journal_ = std::move(setting); }
 
     // The two passes of the schedule (see schedule.h); an error goes on to the caller with
@@ -156,6 +170,9 @@ private:
     const ComponentSettings* components_ = nullptr;
     BaseDateRead baseDateRead_ = BaseDateRead::Now;
     TimestampChoice timestamps_;
+    base::BaseChain base_;
+    base::TimeShift shift_;
+    EntryBaseSources baseSources_;
     JournalSetting journal_;
 
     // What the last Start replaced.

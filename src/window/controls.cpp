@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/utf.h"
 #include "dates/format_settings.h"
@@ -149,6 +150,40 @@ void Button::Click() const {
     if (Enabled()) Raise(OnClick);
 }
 
+// ComboBox, Edit
+
+void ComboBox::SetItems(std::vector<std::u16string> items) {
+    items_ = std::move(items);
+    if (itemIndex_ >= static_cast<int>(items_.size())) itemIndex_ = NoItem;
+    ViewChanged();
+}
+
+void ComboBox::SetItemIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) index = NoItem;
+    if (index == itemIndex_) return;
+    itemIndex_ = index;
+    ViewChanged();
+}
+
+void ComboBox::Select(int index) {
+    const int previous = itemIndex_;
+    SetItemIndex(index);
+    if (itemIndex_ != previous) Raise(OnChange);
+}
+
+void Edit::SetText(std::u16string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ViewChanged();
+    Raise(OnChange);
+}
+
+void Edit::SetInvalid(bool invalid) {
+    if (invalid_ == invalid) return;
+    invalid_ = invalid;
+    ViewChanged();
+}
+
 // SpinEdit
 
 void SpinEdit::SetRange(std::int32_t minValue, std::int32_t maxValue) {
@@ -257,6 +292,22 @@ void ListView::SwapOldDates(std::size_t a, std::size_t b) {
     ListRow& second = rows_.at(b);
     std::swap(first.oldText, second.oldText);
     std::swap(first.oldValue, second.oldValue);
+    RowsTouched(std::min(a, b), std::max(a, b), false);
+}
+
+void ListView::SetBaseColumnShown(bool shown) {
+    if (baseColumnShown_ == shown) return;
+    baseColumnShown_ = shown;
+    if (OnColumnsChange) OnColumnsChange();
+}
+
+void ListView::SetBaseText(std::size_t row, std::u16string text) {
+    rows_.at(row).baseText = std::move(text);
+    RowsTouched(row, row, false);
+}
+
+void ListView::SwapBaseTexts(std::size_t a, std::size_t b) {
+    std::swap(rows_.at(a).baseText, rows_.at(b).baseText);
     RowsTouched(std::min(a, b), std::max(a, b), false);
 }
 

@@ -172,6 +172,49 @@ private:
     std::u16string caption_;
 };
 
+// A drop-down list of fixed items, one of them chosen.
+class ComboBox final : public Control {
+public:
+    static constexpr int NoItem = -1;
+
+    using Control::Control;
+
+    const std::vector<std::u16string>& Items() const { return items_; }
+    void SetItems(std::vector<std::u16string> items);
+
+    int ItemIndex() const { return itemIndex_; }
+    // The program's choice: shown, and no handler runs. An index without an item chooses nothing.
+    void SetItemIndex(int index);
+    // The user's choice (the list, the arrow keys): raises OnChange when it differs.
+    void Select(int index);
+
+    NotifyEvent OnChange;
+
+private:
+    std::vector<std::u16string> items_;
+    int itemIndex_ = NoItem;
+};
+
+// A one-line text field. The text is the user's; the program only says whether it reads,
+// and a view shows a text that does not in the error colour.
+class Edit final : public Control {
+public:
+    using Control::Control;
+
+    const std::u16string& Text() const { return text_; }
+    // The text as the view's field now holds it, or the program's: raises OnChange when it differs.
+    void SetText(std::u16string text);
+
+    bool Invalid() const { return invalid_; }
+    void SetInvalid(bool invalid);
+
+    NotifyEvent OnChange;
+
+private:
+    std::u16string text_;
+    bool invalid_ = false;
+};
+
 // A one-line number field with up and down arrows. The text is what the user typed; the
 // value is read from it and written into it by fixed rules.
 class SpinEdit final : public Control {
@@ -239,6 +282,7 @@ struct ListRow {
     std::u16string oldText;
     TDateTime newValue = 0;
     std::u16string newText;
+    std::u16string baseText;  // the base date's source, shown while the "Base" column is
 };
 
 // Rows a view must show again: [first, last], and whether the count changed.
@@ -248,12 +292,14 @@ struct RowChange {
     bool countChanged = false;
 };
 
-// The report-view list with the columns "Filename", "Old date" and "New date".
+// The report-view list with the columns "Filename", "Old date" and "New date", and a fourth,
+// "Base", with each row's base source while the base is not the last-write date.
 class ListView final : public Control, public SessionRows {
 public:
     static constexpr int NoItem = -1;
     static constexpr std::array<std::u16string_view, 3> Columns{u"Filename", u"Old date",
                                                                  u"New date"};
+    static constexpr std::u16string_view BaseColumn = u"Base";
 
     using Control::Control;
 
@@ -266,6 +312,13 @@ public:
     void SetCaption(std::size_t row, std::u16string caption);
     // Exchanges the "Old date" texts and values of two rows.
     void SwapOldDates(std::size_t a, std::size_t b);
+    // The "Base" column: whether it is shown, and each row's text in it.
+    bool BaseColumnShown() const { return baseColumnShown_; }
+    void SetBaseColumnShown(bool shown);
+    void SetBaseText(std::size_t row, std::u16string text);
+    void SwapBaseTexts(std::size_t a, std::size_t b);
+    // The columns shown: three, or four with "Base".
+    std::size_t ColumnCount() const { return Columns.size() + (baseColumnShown_ ? 1 : 0); }
 
     TDateTime OldDateValue(std::size_t row) const override { return rows_.at(row).oldValue; }
     std::u16string OldDateText(std::size_t row) const override { return rows_.at(row).oldText; }
@@ -296,6 +349,7 @@ public:
     // The view's hooks.
     std::function<void(const RowChange&)> OnRowsChange;
     std::function<void()> OnSelectionChange;
+    std::function<void()> OnColumnsChange;
 
 private:
     void RowsTouched(std::size_t first, std::size_t last, bool countChanged);
@@ -303,6 +357,7 @@ private:
 
     std::vector<ListRow> rows_;
     int itemIndex_ = NoItem;
+    bool baseColumnShown_ = false;
     int updateDepth_ = 0;
     bool pending_ = false;
     RowChange pendingChange_;

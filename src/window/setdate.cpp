@@ -101,7 +101,8 @@ void TForm1::ApplyDesign() {
         &DaysStartSpinEdit,    &HoursStartSpinEdit,   &MinutesStartSpinEdit, &SecondsStartSpinEdit,
         &YearsIncSpinEdit,     &MonthsIncSpinEdit,    &DaysIncSpinEdit,     &HoursIncSpinEdit,
         &MinutesIncSpinEdit,   &SecondsIncSpinEdit,   &StartButton,         &Close,
-        &PreviewListView,      &cbCreation,           &cbLastWrite,         &cbLastAccess};
+        &PreviewListView,      &cbCreation,           &cbLastWrite,         &cbLastAccess,
+        &BaseLabel,            &BaseComboBox,         &ShiftLabel,          &ShiftEdit};
     for (Control* control : all) control->SetHost(this);
 
     StartfromLabel.SetCaption(u"Start from:");
@@ -133,13 +134,13 @@ void TForm1::ApplyDesign() {
     }
 
     StartButton.SetCaption(u"St&art");
-    StartButton.SetDesign({9, 321, 128, 40}, akLeft | akBottom);
+    StartButton.SetDesign({9, 355, 128, 40}, akLeft | akBottom);
     StartButton.SetTabStop(true);
     Close.SetCaption(u"Clos&e");
-    Close.SetDesign({142, 321, 128, 40}, akLeft | akBottom);
+    Close.SetDesign({142, 355, 128, 40}, akLeft | akBottom);
     Close.SetTabStop(true);
 
-    PreviewListView.SetDesign({274, 25, 534, 336}, akLeft | akTop | akRight | akBottom);
+    PreviewListView.SetDesign({274, 25, 534, 370}, akLeft | akTop | akRight | akBottom);
     PreviewListView.SetTabStop(true);
 
     cbCreation.SetCaption(u"Creation Date/Time");
@@ -153,6 +154,23 @@ void TForm1::ApplyDesign() {
     // Where the system cannot give a file a new creation time, the box cannot be checked.
     cbCreation.SetEnabled(platform::CanSetCreationTime());
 
+    // One row more than the timestamp boxes; the window grew by it, so the buttons and the
+    // list's bottom edge keep their distance to the window's bottom edge.
+    BaseLabel.SetCaption(u"&Base:");
+    BaseLabel.SetDesign({10, 313, 42, 26});
+    BaseLabel.SetFocusControl(&BaseComboBox);
+    std::vector<std::u16string> baseItems;
+    for (const BaseChoice& choice : BaseChoices) baseItems.emplace_back(choice.caption);
+    BaseComboBox.SetItems(std::move(baseItems));
+    BaseComboBox.SetItemIndex(0);
+    BaseComboBox.SetDesign({54, 313, 124, 26});
+    BaseComboBox.SetTabStop(true);
+    ShiftLabel.SetCaption(u"Shif&t:");
+    ShiftLabel.SetDesign({184, 313, 38, 26});
+    ShiftLabel.SetFocusControl(&ShiftEdit);
+    ShiftEdit.SetDesign({224, 313, 43, 26});
+    ShiftEdit.SetTabStop(true);
+
     tabOrder_ = {&YearsCheckBox,        &MonthsCheckBox,      &DaysCheckBox,
                  &HoursCheckBox,        &MinutesCheckBox,     &SecondsCheckBox,
                  &YearsStartSpinEdit,   &YearsIncSpinEdit,    &MonthsStartSpinEdit,
@@ -160,7 +178,8 @@ void TForm1::ApplyDesign() {
                  &HoursStartSpinEdit,   &HoursIncSpinEdit,    &MinutesStartSpinEdit,
                  &MinutesIncSpinEdit,   &SecondsStartSpinEdit, &SecondsIncSpinEdit,
                  &StartButton,          &Close,               &PreviewListView,
-                 &cbCreation,           &cbLastWrite,         &cbLastAccess};
+                 &cbCreation,           &cbLastWrite,         &cbLastAccess,
+                 &BaseComboBox,         &ShiftEdit};
 
     // The accelerators are the underlined letters of these captions.
     for (CheckBox* box : {&YearsCheckBox, &MonthsCheckBox, &DaysCheckBox, &HoursCheckBox,
@@ -170,6 +189,8 @@ void TForm1::ApplyDesign() {
     accelerators_.push_back({AcceleratorLetter(PreviewLabel.Caption()), &PreviewLabel});
     accelerators_.push_back({AcceleratorLetter(StartButton.Caption()), &StartButton});
     accelerators_.push_back({AcceleratorLetter(Close.Caption()), &Close});
+    accelerators_.push_back({AcceleratorLetter(BaseLabel.Caption()), &BaseLabel});
+    accelerators_.push_back({AcceleratorLetter(ShiftLabel.Caption()), &ShiftLabel});
 }
 
 void TForm1::AttachHandlers() {
@@ -201,6 +222,8 @@ void TForm1::AttachHandlers() {
         PreviewListViewKeyDown(key, shift);
     };
     AutoupdatingLabel.OnClick = [this] { AutoupdatingLabelClick(); };
+    BaseComboBox.OnChange = [this] { BaseComboBoxChange(); };
+    ShiftEdit.OnChange = [this] { ShiftEditChange(); };
 }
 
 // Life of the window
@@ -248,6 +271,7 @@ void TForm1::FormShow() {
         }
         initialIndex_ = session_.NamedRow();
         PreviewListView.SetItemIndex(static_cast<int>(initialIndex_));
+        ShowBaseSources();
         repaint.reset();
         LoadStartValues();
         SeedRandom();
@@ -377,6 +401,41 @@ void TForm1::FormKeyPress(char16_t key) {
 
 void TForm1::AutoupdatingLabelClick() { FormKeyPress(u'u'); }
 
+void TForm1::BaseComboBoxChange() {
+    const int choice = BaseComboBox.ItemIndex();
+    if (choice < 0 || choice >= static_cast<int>(BaseChoices.size())) return;
+    std::u16string text(BaseChoices[static_cast<std::size_t>(choice)].chain);
+    if (choice == SameAsAFileChoice) {
+        const std::optional<std::u16string> file = services_.ChooseBaseFile();
+        if (!file) {
+            BaseComboBox.SetItemIndex(baseChoice_);
+            return;
+        }
+        text += *file;
+    }
+    std::u16string error;
+    const std::optional<base::BaseChain> chain = base::BaseChain::Parse(text, error);
+    if (!chain) {
+        BaseComboBox.SetItemIndex(baseChoice_);
+        return;
+    }
+    session_.SetBase(*chain);
+    baseChoice_ = choice;
+    ShowBaseSources();
+    BatchedRecompute();
+}
+
+void TForm1::ShiftEditChange() {
+    const std::u16string& text = ShiftEdit.Text();
+    // An empty field is no shift at all.
+    const bool blank = text.find_first_not_of(u' ') == std::u16string::npos;
+    const std::optional<base::TimeShift> shift = blank ? base::TimeShift{} : base::ParseTimeShift(text);
+    ShiftEdit.SetInvalid(!shift);
+    if (!shift || *shift == session_.Shift()) return;
+    session_.SetShift(*shift);
+    BatchedRecompute();
+}
+
 void TForm1::UndoLastStart() {
     if (!session_.Undo()) Beep();
 }
@@ -399,6 +458,7 @@ void TForm1::LoadStartValues() {
 void TForm1::MoveEntry(std::size_t s, std::size_t n) {
     PreviewRowsUpdate batch(PreviewListView);
     PreviewListView.SwapOldDates(s, n);
+    PreviewListView.SwapBaseTexts(s, n);
     session_.SwapEntries(s, n);
     PreviewListView.SetCaption(s, session_.Entries()[s]);
     PreviewListView.SetCaption(n, session_.Entries()[n]);
@@ -439,6 +499,19 @@ void TForm1::Terminate() {
 }
 
 void TForm1::Beep() { services_.Beep(); }
+
+void TForm1::ShowBaseSources() {
+    const bool shown = !session_.Base().IsWriteOnly();
+    PreviewRowsUpdate batch(PreviewListView);
+    PreviewListView.SetBaseColumnShown(shown);
+    if (!shown) return;
+    for (std::size_t row = 0; row < session_.Entries().size() && row < PreviewListView.RowCount(); ++row) {
+        const std::optional<SourcedDate> sourced = session_.BaseSourceOf(row);
+        base::BaseSource source;
+        if (sourced) source.kind = sourced->source;
+        PreviewListView.SetBaseText(row, std::u16string(source.Name()));
+    }
+}
 
 bool TForm1::AnyComponentChecked() const {
     return YearsCheckBox.Checked() || MonthsCheckBox.Checked() || DaysCheckBox.Checked() ||

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_chain.h"
+#include "base/time_shift.h"
 #include "dates/schedule.h"
 #include "files/command_line.h"
 #include "files/file_list.h"
@@ -33,6 +35,21 @@ inline constexpr std::u16string_view PreviewLongTimeFormat = u"hh:mm:ss";
 // last character has a code above that of ".".
 std::u16string DefaultErrorReportText(std::u16string message);
 
+// The items of the Base list and the chains they stand for; the last asks for a file.
+struct BaseChoice {
+    std::u16string_view caption;
+    std::u16string_view chain;
+};
+inline constexpr std::array<BaseChoice, 6> BaseChoices{{
+    {u"Last write date", u"write"},
+    {u"Creation date", u"creation"},
+    {u"Date taken (photo, video)", u"taken"},
+    {u"Date taken, else in the name", u"taken,name"},
+    {u"Date in the name", u"name"},
+    {u"Same as a file\u2026", u"file="},
+}};
+inline constexpr int SameAsAFileChoice = static_cast<int>(BaseChoices.size()) - 1;
+
 // A control whose accelerator letter acts on it: a check box is focused and toggled, a
 // label focuses its FocusControl, a button is pressed.
 struct Accelerator {
@@ -45,7 +62,7 @@ struct Accelerator {
 class TForm1 final : private ControlHost {
 public:
     // The window's design: client area in design pixels at DesignPixelsPerInch.
-    static constexpr WindowSize DesignClientSize{817, 370};
+    static constexpr WindowSize DesignClientSize{817, 404};
     static constexpr int DesignPixelsPerInch = 120;
     static constexpr std::u16string_view DesignCaption = u"Kalvon Viduv";
 
@@ -86,6 +103,12 @@ public:
     CheckBox cbCreation{u"cbCreation"};
     CheckBox cbLastWrite{u"cbLastWrite"};
     CheckBox cbLastAccess{u"cbLastAccess"};
+    // The row below the timestamp boxes: where each entry's base date comes from, and a
+    // shift added to it.
+    Label BaseLabel{u"BaseLabel"};
+    ComboBox BaseComboBox{u"BaseComboBox"};
+    Label ShiftLabel{u"ShiftLabel"};
+    Edit ShiftEdit{u"ShiftEdit"};
 
     // One date component's row of controls.
     struct ComponentControls {
@@ -111,6 +134,9 @@ public:
     std::size_t InitialIndex() const { return initialIndex_; }
     bool Terminating() const { return terminating_; }
     Control* ActiveControl() const { return activeControl_; }
+    // The base the passes start from, and the shift added to it.
+    const base::BaseChain& BaseChain() const { return session_.Base(); }
+    base::TimeShift Shift() const { return session_.Shift(); }
 
     // Life of the window. FormCreate returns false when the command line does not let the
     // program go on: its message has been shown, and the process ends without showing the
@@ -157,6 +183,11 @@ public:
     // does (R draws random dates, U switches auto-updating) and never keeps it from it.
     void FormKeyPress(char16_t key);
     void AutoupdatingLabelClick();
+    // A base chosen: every row's base is read anew, and the dates follow as for a changed
+    // component field. "Same as a file…" asks for the file; cancelled, the choice before stays.
+    void BaseComboBoxChange();
+    // A shift that reads moves every base by it; one that does not is marked and changes nothing.
+    void ShiftEditChange();
     // The Undo command (Ctrl+Z, bound by each view as a command wherever the focus is):
     // gives the files of the last Start back the dates it replaced, where they still hold
     // what it wrote, and refreshes "Old date". Beeps when there is nothing to take back;
@@ -203,6 +234,8 @@ private:
     void ShowDefaultErrorReport(const std::u16string& message);
     void Terminate();
     bool AnyComponentChecked() const;
+    // Shows each row's base source in the "Base" column; the last-write date alone hides it.
+    void ShowBaseSources();
 
     CommandLine commandLine_;
     WindowServices& services_;
@@ -219,6 +252,7 @@ private:
     bool terminating_ = false;
     Control* activeControl_ = nullptr;
     int dispatchDepth_ = 0;
+    int baseChoice_ = 0;  // the Base item the session's chain came from
 
     std::vector<Control*> tabOrder_;
     std::vector<Accelerator> accelerators_;

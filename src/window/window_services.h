@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "files/user_messages.h"
@@ -38,6 +39,9 @@ public:
     virtual void Beep() = 0;
     // Ends the message loop once the current event has been handled.
     virtual void Terminate() = 0;
+    // A modal file dialog for the file whose date every entry takes as its base; none when
+    // the user cancels. A view without one offers nothing.
+    virtual std::optional<std::u16string> ChooseBaseFile() { return std::nullopt; }
 };
 
 // a * b / c rounded to the nearest integer, halves away from zero, computed without

@@ -89,7 +89,8 @@ TEST_F(SourcedBaseDatesTest, AFileWithoutADateKeepsItsLastWriteTime) {
     const FileList entries{plain};
     EntryBaseSources sources;
     sources.ReadAll(entries, reader);
-    const SourcedBaseDates bases(entries, sources, base::TimeShift{});
+    const FileBaseDates lastWrite(entries);
+    const SourcedBaseDates bases(lastWrite, sources, base::TimeShift{});
     EXPECT_EQ(Local(bases.BaseDate(0)), (DateTimeParts{2016, 1, 15, 13, 0, 0, 0}));
 }
 
@@ -133,14 +134,15 @@ TEST_F(SourcedBaseDatesTest, AShiftMovesEveryBaseSourcedOrNot) {
     const FileList entries{File(u"photo.jpg", Exif({Ascii(0x9003, "2015:06:07 08:09:10")})), File(u"notes.txt", "")};
     EntryBaseSources sources;
     sources.ReadAll(entries, BaseDateReader(Chain(u"taken")));
-    const SourcedBaseDates back(entries, sources, base::TimeShift{-3600});
+    const FileBaseDates lastWrite(entries);
+    const SourcedBaseDates back(lastWrite, sources, base::TimeShift{-3600});
     EXPECT_EQ(Local(back.BaseDate(0)), (DateTimeParts{2015, 6, 7, 7, 9, 10, 0}));
     EXPECT_EQ(Local(back.BaseDate(1)), (DateTimeParts{2016, 1, 15, 12, 0, 0, 0}));
 
     // With the defaults, the base is the last-write time as it is now.
     EntryBaseSources none;
     none.ReadAll(entries, BaseDateReader(base::BaseChain{}));
-    const SourcedBaseDates plain(entries, none, base::TimeShift{});
+    const SourcedBaseDates plain(lastWrite, none, base::TimeShift{});
     EXPECT_EQ(Local(plain.BaseDate(0)), (DateTimeParts{2016, 1, 15, 13, 0, 0, 0}));
 }
 

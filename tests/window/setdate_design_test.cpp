@@ -130,7 +130,7 @@ TEST(WindowDesign, TabOrderFollowsTheDesign) {
                      "DaysIncSpinEdit", "HoursStartSpinEdit", "HoursIncSpinEdit",
                      "MinutesStartSpinEdit", "MinutesIncSpinEdit", "SecondsStartSpinEdit",
                      "SecondsIncSpinEdit", "StartButton", "Close", "PreviewListView", "cbCreation",
-                     "cbLastWrite", "cbLastAccess"}));
+                     "cbLastWrite", "cbLastAccess", "BaseComboBox", "ShiftEdit"}));
 }
 
 TEST(WindowDesign, TabSkipsTheFieldsOfUncheckedComponentsAndWrapsAround) {
@@ -139,7 +139,8 @@ TEST(WindowDesign, TabSkipsTheFieldsOfUncheckedComponentsAndWrapsAround) {
     const DialogKeys dialog(form);
     EXPECT_EQ(dialog.NextTabStop(&form.SecondsCheckBox, true), &form.StartButton);
     EXPECT_EQ(dialog.NextTabStop(&form.StartButton, false), &form.SecondsCheckBox);
-    EXPECT_EQ(dialog.NextTabStop(&form.cbLastAccess, true), &form.YearsCheckBox);
+    EXPECT_EQ(dialog.NextTabStop(&form.cbLastAccess, true), &form.BaseComboBox);
+    EXPECT_EQ(dialog.NextTabStop(&form.ShiftEdit, true), &form.YearsCheckBox);
     EXPECT_EQ(dialog.NextTabStop(nullptr, true), &form.YearsCheckBox);
     EXPECT_EQ(dialog.NextTabStop(&form.PreviewListView, true),
               platform::CanSetCreationTime() ? static_cast<Control*>(&form.cbCreation)
@@ -155,10 +156,10 @@ TEST(WindowDesign, AcceleratorsAreTheUnderlinedLettersOfChecksPreviewAndButtonsB
         letters += a.letter;
         targets.push_back(a.control->Name());
     }
-    EXPECT_EQ(letters, u"YODHMSWAE");
+    EXPECT_EQ(letters, u"YODHMSWAEBT");
     EXPECT_EQ(targets, Names({"YearsCheckBox", "MonthsCheckBox", "DaysCheckBox", "HoursCheckBox",
                               "MinutesCheckBox", "SecondsCheckBox", "PreviewLabel", "StartButton",
-                              "Close"}));
+                              "Close", "BaseLabel", "ShiftLabel"}));
 }
 
 TEST(DefaultErrorReportText, AddsAFullStopOnlyAfterACharacterAboveIt) {

@@ -104,6 +104,10 @@ public:
     void SetFocus(Control& control) override { focusMoves.push_back(control.Name()); }
     void Beep() override { ++beeps; }
     void Terminate() override { ++terminations; }
+    std::optional<std::u16string> ChooseBaseFile() override {
+        ++fileDialogs;
+        return chosenFile;
+    }
 
     std::vector<std::u16string> Texts() const {
         std::vector<std::u16string> texts;
@@ -120,6 +124,8 @@ public:
     std::vector<std::u16string> focusMoves;
     int beeps = 0;
     int terminations = 0;
+    std::optional<std::u16string> chosenFile;  // the file dialog's answer; none: cancelled
+    int fileDialogs = 0;
 };
 
 // A file of the fixture: its name in the folder and its last-write date.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "media/media_test_support.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_text.h"
 #include "window/qt/qt_window_services.h"
@@ -447,6 +449,58 @@ TEST_F(QtWindowTest, ALocaleChangeReadsTheLocaleFormatsAgain) {
     QApplication::sendEvent(window_.get(), &change);
     // The pinned test formats are gone: the environment's locale was read.
     EXPECT_NE(LocaleFormats.ShortDateFormat, u"yyyy/mm/dd");
+    EXPECT_TRUE(services_.messages.empty());
+}
+
+TEST_F(QtWindowTest, AltBChoosesTheDateTakenStartWritesItCtrlZTakesItBackAndAltTShiftsThePreview) {
+    // file0 becomes a photo taken 2015-06-07 08:09:10, its file date kept.
+    folder_.Write(u"file0.txt", testing::Jpeg(testing::Tiff(false, {}, {testing::Ascii(0x9003, "2015:06:07 08:09:10")})));
+    SetModified(names_[0], Dates[0]);
+    const QString oldDates = Column(1);
+
+    Press(Qt::Key_B, Qt::AltModifier);
+    auto* base = WidgetOf<QComboBox>(form_->BaseComboBox);
+    ASSERT_EQ(QApplication::focusWidget(), base);
+    EXPECT_EQ(base->currentText(), QStringLiteral("Last write date"));
+    EXPECT_EQ(List()->model()->columnCount(), 3);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(base->currentText(), QStringLiteral("Date taken (photo, video)"));
+    ASSERT_EQ(List()->model()->columnCount(), 4);
+    EXPECT_EQ(List()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Base"));
+    EXPECT_EQ(Column(3), QStringLiteral("taken|write|write"));
+    EXPECT_EQ(Column(1), oldDates);
+    EXPECT_EQ(Column(2), QStringLiteral("2015-06-07 08:09:10|2022-07-15 08:05:09|2023-12-31 23:59:58"));
+    // A look at the row for whoever runs the tests with KALVON_QT_BASE_SCREENSHOT=file.png.
+    if (const char* path = std::getenv("KALVON_QT_BASE_SCREENSHOT")) {
+        window_->resize(window_->width() + 400, window_->height());  // the long names and the Base column
+        EXPECT_TRUE(window_->grab().save(QString::fromLocal8Bit(path)));
+    }
+
+    Press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(services_.messages.empty());
+    EXPECT_EQ(Modified(names_[0]), (Stamp{2015, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Modified(names_[1]), Dates[1]);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("2015-06-07 08:09:10"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Modified(names_[0]), Dates[0]);
+    EXPECT_EQ(Column(1), oldDates);
+
+    Press(Qt::Key_T, Qt::AltModifier);
+    auto* shift = qobject_cast<QLineEdit*>(window_->WidgetOf(form_->ShiftEdit));
+    ASSERT_NE(shift, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), shift);
+    Type(QStringLiteral("-1:00"));
+    const QString shifted = QStringLiteral("2015-06-07 07:09:10|2022-07-15 07:05:09|2023-12-31 22:59:58");
+    EXPECT_EQ(Column(2), shifted);
+    const QColor normal = shift->palette().color(QPalette::Base);
+    // A shift that does not read is shown in the error colour and changes nothing.
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(shift->text(), QStringLiteral("-1:00x"));
+    EXPECT_NE(shift->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(Column(2), shifted);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(shift->palette().color(QPalette::Base), normal);
     EXPECT_TRUE(services_.messages.empty());
 }
 

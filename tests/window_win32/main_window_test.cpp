@@ -18,6 +18,7 @@
 #include "core/utf.h"
 #include "dates/format_settings.h"
 #include "files/command_line.h"
+#include "media/media_test_support.h"
 #include "support/local_zone.h"
 #include "session/session_texts.h"
 #include "window/setdate.h"
@@ -615,6 +616,68 @@ TEST_F(Win32WindowTest, ResizingKeepsTheAnchorsAndTheBuiltSizeIsTheMinimum) {
     EXPECT_EQ(place(Form().AutoupdatingLabel).left, label.left + 100);
     EXPECT_EQ(place(Form().StartButton).top, start.top + 60);
     EXPECT_EQ(place(Form().cbLastAccess).top, box.top);
+}
+
+TEST_F(Win32WindowTest, AltBChoosesTheDateTakenStartWritesItCtrlZTakesItBackAndAltTShiftsThePreview) {
+    // The first file becomes a photo taken 2015-06-07 08:09:10 on the camera's clock.
+    std::ofstream(fs::path(files_[0]), std::ios::binary)
+        << kalvon::testing::Jpeg(kalvon::testing::Tiff(false, {}, {kalvon::testing::Ascii(0x9003, "2015:06:07 08:09:10")}));
+    const ULONGLONG before = UtcTicks(2021, 4, FileDays[0], 7, 15, 21);
+    SetWriteTicks(files_[0], before);
+    Open();
+    const std::vector<std::u16string> oldDates = Column(1);
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(List(), LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+
+    Accelerator(u'b');
+    const HWND base = Control(Form().BaseComboBox);
+    ASSERT_EQ(::GetFocus(), base);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(WindowText(base), u"Date taken (photo, video)");
+    ASSERT_EQ(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(Column(3), (std::vector<std::u16string>{u"taken", u"write", u"write", u"write", u"write"}));
+    EXPECT_EQ(Cell(0, 2), u"2015-06-07 08:09:10");
+    EXPECT_EQ(Cell(1, 2), u"2021-04-20 09:15:22");
+    EXPECT_EQ(Column(1), oldDates);
+    // A look at the row for whoever runs the tests with KALVON_WIN32_BASE_PAUSE=seconds.
+    if (const char* pause = std::getenv("KALVON_WIN32_BASE_PAUSE")) {
+        for (int i = 0; i < std::atoi(pause) * 10; ++i) {
+            Pump();
+            ::Sleep(100);
+        }
+    }
+
+    Accelerator(u'a');
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(WriteTicks(files_[0]), UtcTicks(2015, 6, 7, 6, 9, 10));  // summer: two hours east
+    EXPECT_EQ(WriteTicks(files_[1]), UtcTicks(2021, 4, FileDays[1], 7, 15, 22));
+    EXPECT_EQ(Cell(0, 1), u"2015-06-07 08:09:10");
+    CtrlZ();
+    EXPECT_EQ(WriteTicks(files_[0]), before);
+    EXPECT_EQ(Column(1), oldDates);
+
+    Accelerator(u't');
+    const HWND shift = Control(Form().ShiftEdit);
+    ASSERT_EQ(::GetFocus(), shift);
+    Type(u"-1:00");
+    EXPECT_EQ(Cell(0, 2), u"2015-06-07 07:09:10");
+    EXPECT_EQ(Cell(1, 2), u"2021-04-20 08:15:22");
+
+    // A shift that does not read is drawn in the error colour and changes nothing.
+    HDC dc = ::GetDC(shift);
+    const auto colourOf = [&] {
+        ::SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(shift));
+        return ::GetBkColor(dc);
+    };
+    const COLORREF normal = colourOf();
+    Type(u"x");
+    EXPECT_EQ(WindowText(shift), u"-1:00x");
+    EXPECT_EQ(colourOf(), RGB(255, 200, 200));
+    EXPECT_NE(normal, RGB(255, 200, 200));
+    EXPECT_EQ(Cell(0, 2), u"2015-06-07 07:09:10");
+    ::ReleaseDC(shift, dc);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(Win32WindowTest, CloseEndsTheMessageLoop) {

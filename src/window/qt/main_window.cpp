@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -34,6 +35,9 @@ namespace {
 
 // The design's text height at its 120 pixels per inch.
 constexpr double DesignTextHeight = 16.0;
+
+// The background of a field whose text does not read.
+const QColor ErrorColour(255, 200, 200);
 
 constexpr std::u16string_view NoCreationTimeTip =
     u"This system cannot give files a new creation time.";
@@ -102,6 +106,7 @@ MainWindow::~MainWindow() {
     for (const Binding& binding : bindings_) binding.control->OnViewChange = nullptr;
     form_.PreviewListView.OnRowsChange = nullptr;
     form_.PreviewListView.OnSelectionChange = nullptr;
+    form_.PreviewListView.OnColumnsChange = nullptr;
     services_.Attach(nullptr);
 }
 
@@ -136,6 +141,10 @@ void MainWindow::createControls() {
     createCheckBox(form_.cbCreation);
     createCheckBox(form_.cbLastWrite);
     createCheckBox(form_.cbLastAccess);
+    createLabel(form_.BaseLabel);
+    createComboBox(form_.BaseComboBox);
+    createLabel(form_.ShiftLabel);
+    createEdit(form_.ShiftEdit);
 }
 
 // Ctrl+Z is the window's Undo command wherever the focus is. With Shift too, as it has
@@ -211,6 +220,40 @@ QPushButton* MainWindow::createButton(Button& button) {
     return widget;
 }
 
+QComboBox* MainWindow::createComboBox(ComboBox& comboBox) {
+    auto* widget = new QComboBox(this);
+    int widest = 0;
+    for (const std::u16string& item : comboBox.Items()) {
+        widget->addItem(ToQString(item));
+        widest = std::max(widest, widget->fontMetrics().horizontalAdvance(ToQString(item)));
+    }
+    // The field is narrow; its open list shows every item whole.
+    widget->view()->setMinimumWidth(widest + 2 * widget->fontMetrics().averageCharWidth() +
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    comboBox.OnViewChange = [this, &comboBox, widget] { showComboBox(comboBox, widget); };
+    showComboBox(comboBox, widget);
+    // Only the user's choices (the list, the arrow keys) reach the model.
+    connect(widget, &QComboBox::activated, this, [this, &comboBox, widget](int index) {
+        guard([&] { comboBox.Select(index); });
+        // A cancelled choice leaves the model where it was.
+        showComboBox(comboBox, widget);
+    });
+    bind(comboBox, widget, widget);
+    return widget;
+}
+
+QLineEdit* MainWindow::createEdit(Edit& edit) {
+    auto* widget = new QLineEdit(this);
+    edit.OnViewChange = [this, &edit, widget] { showEdit(edit, widget); };
+    showEdit(edit, widget);
+    connect(widget, &QLineEdit::textChanged, this, [this, &edit](const QString& text) {
+        const std::u16string edited = FromQString(text);
+        if (edited != edit.Text()) guard([&] { edit.SetText(edited); });
+    });
+    bind(edit, widget, widget);
+    return widget;
+}
+
 QTreeView* MainWindow::createPreviewList(ListView& list) {
     auto* view = new QTreeView(this);
     previewModel_ = new PreviewTableModel(list, view);
@@ -241,6 +284,11 @@ QTreeView* MainWindow::createPreviewList(ListView& list) {
         fitColumns();
     };
     list.OnSelectionChange = [this] { showSelection(); };
+    list.OnColumnsChange = [this] {
+        previewModel_->ColumnsChanged();
+        showSelection();
+        fitColumns();
+    };
     list.OnViewChange = [view, &list] { view->setEnabled(list.Enabled()); };
     // Selections the list makes by its own keys (the page keys, typing a name) go back to
     // the model; Up, Down, Home and End are the model's.
@@ -265,7 +313,8 @@ double MainWindow::computeScale() const {
     };
     const int boxExtra = style()->pixelMetric(QStyle::PM_IndicatorWidth) +
                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
-    for (const Label* label : {&form_.StartfromLabel, &form_.IncrementbyLabel, &form_.PreviewLabel}) {
+    for (const Label* label : {&form_.StartfromLabel, &form_.IncrementbyLabel, &form_.PreviewLabel,
+                               &form_.BaseLabel, &form_.ShiftLabel}) {
         fit(label->Caption(), label->Bounds().width, 2);
     }
     fit(AutoUpdatingOffCaption, form_.AutoupdatingLabel.Bounds().width, 2);
@@ -383,6 +432,23 @@ void MainWindow::showButton(const Button& button, QPushButton* widget) {
     widget->setEnabled(button.Enabled());
 }
 
+void MainWindow::showComboBox(const ComboBox& comboBox, QComboBox* widget) {
+    if (widget->currentIndex() != comboBox.ItemIndex()) widget->setCurrentIndex(comboBox.ItemIndex());
+    widget->setEnabled(comboBox.Enabled());
+}
+
+void MainWindow::showEdit(const Edit& edit, QLineEdit* widget) {
+    const QString text = ToQString(edit.Text());
+    if (widget->text() != text) widget->setText(text);
+    QPalette palette = widget->palette();
+    const QColor base = edit.Invalid() ? ErrorColour : QApplication::palette(widget).color(QPalette::Base);
+    if (palette.color(QPalette::Base) != base) {
+        palette.setColor(QPalette::Base, base);
+        widget->setPalette(palette);
+    }
+    widget->setEnabled(edit.Enabled());
+}
+
 void MainWindow::showSelection() {
     if (showingSelection_) return;
     showingSelection_ = true;
@@ -444,6 +510,12 @@ bool MainWindow::handleKeyPress(Control* control, QKeyEvent& event) {
         });
         // The model moves the selection for these; the list's own handling takes the rest.
         return key == keys::Up || key == keys::Down || key == keys::Home || key == keys::End;
+    }
+    if (dynamic_cast<ComboBox*>(control) != nullptr || dynamic_cast<Edit*>(control) != nullptr) {
+        // The window's key preview sees the character; the widget's own editing and
+        // arrow keys do the rest and report through the model.
+        if (character != 0) guard([&] { keys_.KeyPress(character); });
+        return false;
     }
     if (auto* spinEdit = dynamic_cast<SpinEdit*>(control)) {
         syncSelectionFromEditor(*spinEdit);

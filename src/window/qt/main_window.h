@@ -8,8 +8,10 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeView;
 
@@ -61,6 +63,8 @@ private:
     QCheckBox* createCheckBox(CheckBox& box);
     SpinField* createSpinField(SpinEdit& spinEdit);
     QPushButton* createButton(Button& button);
+    QComboBox* createComboBox(ComboBox& comboBox);
+    QLineEdit* createEdit(Edit& edit);
     QTreeView* createPreviewList(ListView& list);
     void bind(Control& control, QWidget* widget, QWidget* focusTarget);
     double computeScale() const;
@@ -70,6 +74,8 @@ private:
     void showCheckBox(const CheckBox& box, QCheckBox* widget);
     void showSpinEdit(const SpinEdit& spinEdit, SpinField* field);
     void showButton(const Button& button, QPushButton* widget);
+    void showComboBox(const ComboBox& comboBox, QComboBox* widget);
+    void showEdit(const Edit& edit, QLineEdit* widget);
     void showSelection();
     void fitColumns();
 

@@ -12,7 +12,7 @@ int PreviewTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int PreviewTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ListView::Columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.ColumnCount());
 }
 
 QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
@@ -25,16 +25,23 @@ QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
         case 0: return ToQString(row.caption);
         case 1: return ToQString(row.oldText);
         case 2: return ToQString(row.newText);
+        case 3: return ToQString(row.baseText);
         default: return {};
     }
 }
 
 QVariant PreviewTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        static_cast<std::size_t>(section) >= ListView::Columns.size()) {
+        static_cast<std::size_t>(section) >= rows_.ColumnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+    if (static_cast<std::size_t>(section) == ListView::Columns.size()) return ToQString(ListView::BaseColumn);
     return ToQString(ListView::Columns[static_cast<std::size_t>(section)]);
+}
+
+void PreviewTableModel::ColumnsChanged() {
+    beginResetModel();
+    endResetModel();
 }
 
 void PreviewTableModel::RowsChanged(const RowChange& change) {

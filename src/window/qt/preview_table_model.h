@@ -22,6 +22,8 @@ public:
 
     // The ListView has changed these rows already; the views are told now.
     void RowsChanged(const RowChange& change);
+    // The "Base" column has come or gone.
+    void ColumnsChanged();
 
 private:
     const ListView& rows_;

@@ -1,11 +1,14 @@
 #include "qt_window_services.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 
 #include "main_window.h"
+#include "platform/posix/name_bytes.h"
 #include "qt_text.h"
 
 namespace kalvon {
@@ -50,6 +53,14 @@ void QtWindowServices::SetWindowSize(WindowSize minimum, WindowSize size) {
 
 void QtWindowServices::SetFocus(Control& control) {
     if (window_ != nullptr) window_->FocusWidget(control);
+}
+
+std::optional<std::u16string> QtWindowServices::ChooseBaseFile() {
+    const QString file = QFileDialog::getOpenFileName(window_, QStringLiteral("Same as a file"));
+    if (file.isEmpty()) return std::nullopt;
+    // The name's bytes as the file system holds them, decoded as every listed name is.
+    const QByteArray bytes = QFile::encodeName(file);
+    return platform::DecodeSystemName(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void QtWindowServices::Beep() { QApplication::beep(); }

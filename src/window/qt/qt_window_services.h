@@ -24,6 +24,7 @@ public:
     void SetFocus(Control& control) override;
     void Beep() override;
     void Terminate() override;
+    std::optional<std::u16string> ChooseBaseFile() override;
 
     const QString& Title() const { return title_; }
 

@@ -1,6 +1,7 @@
 #include "window/win32/main_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <iterator>
@@ -35,6 +36,11 @@ constexpr int DesignArrowsWidth = 20;
 constexpr int DesignFontHeight = 13;
 constexpr int DesignColumnPadding = 16;
 constexpr int DesignLabelOverrun = 7;
+// How far a drop-down list may open below its field, and how wide.
+constexpr int DesignDropDownHeight = 200;
+constexpr int DesignDroppedWidth = 230;
+// The background of a field whose text does not read.
+constexpr COLORREF ErrorColour = RGB(255, 200, 200);
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
 
@@ -122,10 +128,12 @@ MainWindow::~MainWindow() {
     if (form_) {
         form_->PreviewListView.OnRowsChange = nullptr;
         form_->PreviewListView.OnSelectionChange = nullptr;
+        form_->PreviewListView.OnColumnsChange = nullptr;
     }
     if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
     if (ownerStandIn_ != nullptr) ::DestroyWindow(ownerStandIn_);
     if (font_ != nullptr) ::DeleteObject(font_);
+    if (errorBrush_ != nullptr) ::DeleteObject(errorBrush_);
     if (accelerators_ != nullptr) ::DestroyAcceleratorTable(accelerators_);
 }
 
@@ -291,6 +299,20 @@ void MainWindow::SetFocus(Control& control) {
     if (HWND hwnd = ControlWindow(control); hwnd != nullptr) ::SetFocus(hwnd);
 }
 
+std::optional<std::u16string> MainWindow::ChooseBaseFile() {
+    std::wstring name(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = Owner();
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = L"Same as a file";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+    name.resize(std::wcslen(name.c_str()));
+    return U(name);
+}
+
 void MainWindow::Beep() {
     if (hooks_.beep) {
         hooks_.beep();
@@ -355,6 +377,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CTLCOLOREDIT:
+            if (form_ && form_->ShiftEdit.Invalid() && reinterpret_cast<HWND>(lParam) == ControlWindow(form_->ShiftEdit)) {
+                if (errorBrush_ == nullptr) errorBrush_ = ::CreateSolidBrush(ErrorColour);
+                ::SetBkColor(reinterpret_cast<HDC>(wParam), ErrorColour);
+                return reinterpret_cast<LRESULT>(errorBrush_);
+            }
+            break;
         case WM_SETFOCUS:
             // Back to the control that had the focus, as a dialog does on activation.
             if (form_ && form_->ActiveControl() != nullptr) {
@@ -372,6 +401,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (form_) {
                 form_->PreviewListView.OnRowsChange = nullptr;
                 form_->PreviewListView.OnSelectionChange = nullptr;
+                form_->PreviewListView.OnColumnsChange = nullptr;
                 form_->FormDestroy();
             }
             if (!terminated_) {
@@ -549,6 +579,17 @@ void MainWindow::OnCommand(int id, int code) {
         case Kind::Button:
             if (code == BN_CLICKED) static_cast<Button*>(view->model)->Click();
             break;
+        case Kind::ComboBox:
+            if (code == CBN_SELCHANGE) {
+                auto* comboBox = static_cast<ComboBox*>(view->model);
+                comboBox->Select(static_cast<int>(::SendMessageW(view->hwnd, CB_GETCURSEL, 0, 0)));
+                // A cancelled choice leaves the model where it was.
+                SyncControl(*view);
+            }
+            break;
+        case Kind::Edit:
+            if (code == EN_CHANGE && !writingText_) static_cast<Edit*>(view->model)->SetText(WindowText(view->hwnd));
+            break;
         case Kind::SpinEdit:
             // A paste, a cut, Delete or an input method: the field reports the text it now
             // holds, and the caret stays where the field put it.
@@ -606,7 +647,10 @@ void MainWindow::OnGetDispInfo(NMLVDISPINFOW& info) {
         return;
     }
     const ListRow& row = list.Row(static_cast<std::size_t>(item.iItem));
-    const std::u16string& text = item.iSubItem == 0 ? row.caption : item.iSubItem == 1 ? row.oldText : row.newText;
+    const std::u16string& text = item.iSubItem == 0   ? row.caption
+                                 : item.iSubItem == 1 ? row.oldText
+                                 : item.iSubItem == 2 ? row.newText
+                                                      : row.baseText;
     const std::size_t count = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
     std::copy_n(text.data(), count, item.pszText);
     item.pszText[count] = L'\0';
@@ -654,6 +698,9 @@ void MainWindow::CreateControls() {
     // come just before the list, so the accelerator of "Previe&w:" reaches the list.
     views_.reserve(form.TabOrder().size() + 4);
     for (Control* control : form.TabOrder()) {
+        // A label comes just before the control its accelerator reaches.
+        if (control == &form.BaseComboBox) CreateControl(form.BaseLabel);
+        if (control == &form.ShiftEdit) CreateControl(form.ShiftLabel);
         if (control == &form.PreviewListView) {
             for (Label* label : {&form.StartfromLabel, &form.IncrementbyLabel, &form.AutoupdatingLabel,
                                  &form.PreviewLabel}) {
@@ -672,6 +719,7 @@ void MainWindow::CreateControls() {
     ListView& list = form.PreviewListView;
     list.OnRowsChange = [this](const RowChange& change) { SyncRows(change); };
     list.OnSelectionChange = [this] { SyncSelection(); };
+    list.OnColumnsChange = [this] { SyncColumns(); };
 }
 
 void MainWindow::CreateControl(Control& model) {
@@ -707,6 +755,21 @@ void MainWindow::CreateControl(Control& model) {
         arrows_.push_back(std::make_unique<SpinArrows>(*form_, *spinEdit));
         view.arrows = arrows_.back()->Create(hwnd_);
         if (view.arrows == nullptr) ThrowLastError("CreateWindowEx");
+    } else if (auto* comboBox = dynamic_cast<ComboBox*>(&model)) {
+        view.kind = Kind::ComboBox;
+        hwnd = ::CreateWindowExW(0, WC_COMBOBOXW, L"", child | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 0, 0, hwnd_,
+                                 menu, Instance(), nullptr);
+        if (hwnd != nullptr) {
+            for (const std::u16string& item : comboBox->Items()) {
+                ::SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
+            }
+            // The field is narrow; its open list shows every item whole.
+            ::SendMessageW(hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(Scale(DesignDroppedWidth)), 0);
+        }
+    } else if (dynamic_cast<Edit*>(&model) != nullptr) {
+        view.kind = Kind::Edit;
+        hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", child | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd_,
+                                 menu, Instance(), nullptr);
     } else if (dynamic_cast<ListView*>(&model) != nullptr) {
         view.kind = Kind::List;
         hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -786,9 +849,51 @@ void MainWindow::SyncControl(const ControlView& view) {
             }
             break;
         }
+        case Kind::ComboBox: {
+            const auto& comboBox = static_cast<const ComboBox&>(model);
+            if (static_cast<int>(::SendMessageW(hwnd, CB_GETCURSEL, 0, 0)) != comboBox.ItemIndex()) {
+                ::SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(comboBox.ItemIndex()), 0);
+            }
+            break;
+        }
+        case Kind::Edit: {
+            const auto& edit = static_cast<const Edit&>(model);
+            if (WindowText(hwnd) != edit.Text()) {
+                writingText_ = true;
+                ::SetWindowTextW(hwnd, W(edit.Text()));
+                writingText_ = false;
+            }
+            // Drawn again in the colour that says whether the text reads.
+            ::InvalidateRect(hwnd, nullptr, TRUE);
+            break;
+        }
         case Kind::List:
             break;
     }
+}
+
+// The "Base" column comes and goes with the model's; the rows' texts are asked for anew.
+void MainWindow::SyncColumns() {
+    const ControlView* view = ViewOf(form_->PreviewListView);
+    if (view == nullptr || view->hwnd == nullptr) return;
+    const ListView& list = form_->PreviewListView;
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(view->hwnd, LVM_GETHEADER, 0, 0));
+    const auto shown = static_cast<std::size_t>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const std::size_t baseColumn = ListView::Columns.size();
+    if (list.BaseColumnShown() && shown <= baseColumn) {
+        std::u16string title(ListView::BaseColumn);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<wchar_t*>(W(title));
+        column.cx = Scale(100);
+        column.iSubItem = static_cast<int>(baseColumn);
+        ::SendMessageW(view->hwnd, LVM_INSERTCOLUMNW, baseColumn, reinterpret_cast<LPARAM>(&column));
+    } else if (!list.BaseColumnShown() && shown > baseColumn) {
+        ::SendMessageW(view->hwnd, LVM_DELETECOLUMN, baseColumn, 0);
+    }
+    columnTextWidths_[baseColumn] = 0;
+    if (list.RowCount() > 0) FitColumns(0, list.RowCount() - 1, true);
+    ::InvalidateRect(view->hwnd, nullptr, TRUE);
 }
 
 void MainWindow::SyncRows(const RowChange& change) {
@@ -888,6 +993,8 @@ void MainWindow::Layout() {
         // A label may run into the gap after it: the design's widths were measured in
         // "MS Sans Serif", and a wider face would clip the last letter.
         if (view.kind == Kind::Label) width += Scale(DesignLabelOverrun);
+        // A drop-down list's window is its field and the list it opens.
+        if (view.kind == Kind::ComboBox) height += Scale(DesignDropDownHeight);
         width = std::max(width, 0);
         height = std::max(height, 0);
         const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
@@ -948,16 +1055,18 @@ void MainWindow::FitColumns(std::size_t first, std::size_t last, bool all) {
         for (std::size_t i = 0; i < ListView::Columns.size(); ++i) {
             columnTextWidths_[i] = width(std::u16string(ListView::Columns[i]));
         }
+        columnTextWidths_[ListView::Columns.size()] = width(std::u16string(ListView::BaseColumn));
     }
     for (std::size_t row = first; row <= last && row < list.RowCount(); ++row) {
         const ListRow& cells = list.Row(row);
         columnTextWidths_[0] = std::max(columnTextWidths_[0], width(cells.caption));
         columnTextWidths_[1] = std::max(columnTextWidths_[1], width(cells.oldText));
         columnTextWidths_[2] = std::max(columnTextWidths_[2], width(cells.newText));
+        columnTextWidths_[3] = std::max(columnTextWidths_[3], width(cells.baseText));
     }
     ::SelectObject(dc, previousFont);
     ::ReleaseDC(view->hwnd, dc);
-    for (std::size_t i = 0; i < columnTextWidths_.size(); ++i) {
+    for (std::size_t i = 0; i < list.ColumnCount(); ++i) {
         const int wanted = columnTextWidths_[i] + Scale(DesignColumnPadding);
         if (::SendMessageW(view->hwnd, LVM_GETCOLUMNWIDTH, i, 0) != wanted) {
             ::SendMessageW(view->hwnd, LVM_SETCOLUMNWIDTH, i, wanted);

@@ -67,9 +67,10 @@ public:
     void SetFocus(Control& control) override;
     void Beep() override;
     void Terminate() override;
+    std::optional<std::u16string> ChooseBaseFile() override;
 
 private:
-    enum class Kind { Label, CommandLabel, CheckBox, Button, SpinEdit, List };
+    enum class Kind { Label, CommandLabel, CheckBox, Button, SpinEdit, List, ComboBox, Edit };
     struct ControlView {
         Control* model = nullptr;
         Kind kind = Kind::Label;
@@ -102,6 +103,7 @@ private:
     void SyncControl(const ControlView& view);
     void SyncRows(const RowChange& change);
     void SyncSelection();
+    void SyncColumns();
     void PullSelection(const ControlView& view);
     void FocusFromUser(const ControlView& view);
     void Layout();
@@ -121,6 +123,7 @@ private:
     HWND ownerStandIn_ = nullptr;
     HFONT font_ = nullptr;
     HACCEL accelerators_ = nullptr;
+    HBRUSH errorBrush_ = nullptr;  // the background of a field whose text does not read
     UINT dpi_ = 96;
     // Pixels per design inch: the DPI, or more where the font's captions need it.
     UINT layoutScale_ = 96;
@@ -143,7 +146,7 @@ private:
     // Text widths per UTF-16 code unit in the list's font, filled as met; the widest text
     // of each column, in pixels.
     std::vector<int> charWidths_;
-    std::array<int, 3> columnTextWidths_{};
+    std::array<int, 4> columnTextWidths_{};
 };
 
 }  // namespace kalvon::win32
