@@ -192,7 +192,7 @@ TEST(WriteRows, BaseColumnNamesEachRowsSourceBesideTheResult) {
               "a.txt        04.12.2016 09:05:03  01.01.2017 00:00:00  taken  written\n"
               "sub/\xc3\xa9t\xc3\xa9.txt  31.01.2016 23:00:00  31.01.2016 23:00:00  write  "
               "failed: Error opening x: Permission denied\n");
-    EXPECT_EQ(print(OutputFormat::Tsv).substr(0, 45), "Filename\tOld date\tNew date\tBase\tResult\na.txt");
+    EXPECT_EQ(print(OutputFormat::Tsv).substr(0, 44), "Filename\tOld date\tNew date\tBase\tResult\na.txt");
 }
 
 TEST(WriteRows, LongListsArriveWhole) {
