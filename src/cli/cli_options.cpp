@@ -67,8 +67,12 @@ void ParseComponent(const ComponentOption& option, std::u16string_view spelled,
                           u"' is not START or START,INC in whole numbers");
     }
     if (*start < option.start.min || *start > option.start.max) {
+        // A negative day, hour, minute or second is someone moving dates, which a shift does.
+        const bool moving = *start < 0 && option.component != DateComponent::Years &&
+                            option.component != DateComponent::Months;
         throw EUsageError(std::u16string(spelled) + u": START must lie within " +
-                          RangeText(option.start) + u", not " + std::u16string(startText));
+                          RangeText(option.start) + u", not " + std::u16string(startText) +
+                          (moving ? u"; to move dates, use --shift" : u""));
     }
     if (*increment < option.increment.min || *increment > option.increment.max) {
         throw EUsageError(std::u16string(spelled) + u": INC must lie within " +
@@ -153,7 +157,8 @@ void CheckPlan(const CliOptions& options) {
     for (const ComponentValue& v : options.components) {
         if (v.checked) return;
     }
-    throw EUsageError(u"nothing to change: check a component (-Y ... -S)");
+    if (!options.base.IsWriteOnly() || !options.shift.IsZero()) return;
+    throw EUsageError(u"nothing to change: check a component (-Y ... -S), or give --base or --shift");
 }
 
 }  // namespace
@@ -209,7 +214,8 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         if (scheduleOption.empty() &&
             (component || spelled == u"--random" || spelled == u"--seed" || spelled == u"--apply" ||
              spelled == u"--creation" || spelled == u"--access" || spelled == u"--write" ||
-             spelled == u"--journal" || spelled == u"--no-journal")) {
+             spelled == u"--journal" || spelled == u"--no-journal" || spelled == u"--base" ||
+             spelled == u"--shift")) {
             scheduleOption = std::u16string(spelled);
         }
         if (component) {
@@ -261,6 +267,20 @@ CliOptions ParseCliOptions(const std::vector<std::u16string>& arguments) {
         } else if (spelled == u"--undo") {
             undo = std::u16string(reader.ValueOf(spelled, attached));
             if (undo->empty()) throw EUsageError(u"--undo: the file name is empty");
+        } else if (spelled == u"--base") {
+            const std::u16string_view value = reader.ValueOf(spelled, attached);
+            std::u16string error;
+            auto chain = base::BaseChain::Parse(value, error);
+            if (!chain) throw EUsageError(u"--base: " + error);
+            options.base = std::move(*chain);
+        } else if (spelled == u"--shift") {
+            const std::u16string_view value = reader.ValueOf(spelled, attached);
+            const auto shift = base::ParseTimeShift(value);
+            if (!shift) {
+                throw EUsageError(u"--shift: '" + std::u16string(value) +
+                                  u"' is not [+|-][D ]H:MM[:SS], as -1:00 or +1 0:30");
+            }
+            options.shift = *shift;
         } else if (spelled == u"--date-format") {
             options.dateFormat = ParseDateFormat(spelled, reader.ValueOf(spelled, attached));
         } else if (spelled == u"--format") {
@@ -339,7 +359,21 @@ what each file would receive.
       --apply                write the new dates, then show the dates the files kept and
                              each file's Result: written, unchanged, or failed and why;
                              a line "N written, M failed, K unchanged" ends standard
-                             error. Needs a checked component.
+                             error. Needs a checked component, --base or --shift.
+      --base SOURCE[,SOURCE...]
+                             where each file's base date comes from, the first source
+                             that gives one: write (its last-write time, the default),
+                             creation, access, taken (the date a photo or video was
+                             taken: EXIF, HEIF, CR3, MP4/MOV, PNG, WebP), name (a date in
+                             the file's name as cameras and apps write it,
+                             IMG_20160704_123456.jpg), name=PATTERN (%Y %m %d %H %M %S,
+                             * for any text: name=%Y%m%d_%H%M%S), file=REF (REF's last-
+                             write time, for every file; takes the rest of the text).
+                             A file none of them gives a date keeps its last-write time.
+                             A date with a UTC offset is shown as local time.
+      --shift [+|-][D ]H:MM[:SS]
+                             move every base date by this much (-1:00 an hour back,
+                             +1 0:00 a day on) before the checked components apply
       --files FILE...        name the files directly: every argument after it is a file,
                              in that order, taken as a list's lines are
       --journal FILE         with --apply: record in FILE (JSON Lines) each file before

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_chain.h"
+#include "base/time_shift.h"
 #include "dates/schedule.h"
 #include "dates/errors.h"
 #include "files/file_dates.h"
@@ -61,6 +63,8 @@ struct CliOptions {
     bool random = false;
     std::optional<std::uint32_t> seed;
     TimestampChoice timestamps;  // --write alone unless any of the three is given
+    base::BaseChain base;        // --base: where each entry's base date comes from
+    base::TimeShift shift;       // --shift: what every base date is moved by
     bool apply = false;
     OutputFormat format = OutputFormat::Table;
     DateFormat dateFormat = DateFormat::Locale;

@@ -117,34 +117,64 @@ void AppendResult(std::string& out, const ListResults& results, std::size_t row)
 
 bool ShowsResults(const ListResults* results) { return results != nullptr && results->applied; }
 
+bool ShowsBase(const ListResults* results) { return results != nullptr && results->baseShown; }
+
 void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& rows, const ListResults* results) {
     const bool withResult = ShowsResults(results);
+    const bool withBase = ShowsBase(results);
     std::size_t nameWidth = ColumnWidth(std::string_view("Filename"));
     std::size_t oldWidth = ColumnWidth(std::string_view("Old date"));
     std::size_t newWidth = ColumnWidth(std::string_view("New date"));
+    std::size_t baseWidth = ColumnWidth(std::string_view("Base"));
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         nameWidth = std::max(nameWidth, TableNameWidth(names[i]));
         oldWidth = std::max(oldWidth, ColumnWidth(rows.OldText(i)));
-        if (withResult) newWidth = std::max(newWidth, ColumnWidth(rows.NewText(i)));
+        if (withResult || withBase) newWidth = std::max(newWidth, ColumnWidth(rows.NewText(i)));
+        if (withBase) baseWidth = std::max(baseWidth, ColumnWidth(std::u16string_view(results->baseName[i])));
     }
-    std::string& out = writer.Buffer();
-    AppendPadded(out, std::string_view("Filename"), nameWidth);
-    out += "  ";
-    AppendPadded(out, std::string_view("Old date"), oldWidth);
-    out += "  ";
-    if (withResult) {
+    // The last column is not padded.
+    const auto header = [&](std::string& out) {
+        AppendPadded(out, std::string_view("Filename"), nameWidth);
+        out += "  ";
+        AppendPadded(out, std::string_view("Old date"), oldWidth);
+        out += "  ";
+        if (!withResult && !withBase) {
+            out += "New date\n";
+            return;
+        }
         AppendPadded(out, std::string_view("New date"), newWidth);
-        out += "  Result\n";
-    } else {
-        out += "New date\n";
-    }
+        if (withBase) {
+            out += "  ";
+            if (withResult) {
+                AppendPadded(out, std::string_view("Base"), baseWidth);
+            } else {
+                out += "Base";
+            }
+        }
+        if (withResult) out += "  Result";
+        out += '\n';
+    };
+    std::string& out = writer.Buffer();
+    header(out);
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendTableName(out, names[i], nameWidth);
         out += "  ";
         AppendPadded(out, rows.OldText(i), oldWidth);
         out += "  ";
-        if (withResult) {
+        if (!withResult && !withBase) {
+            out += rows.NewText(i);
+        } else {
             AppendPadded(out, rows.NewText(i), newWidth);
+        }
+        if (withBase) {
+            out += "  ";
+            if (withResult) {
+                AppendPadded(out, std::u16string_view(results->baseName[i]), baseWidth);
+            } else {
+                AppendUtf8(out, results->baseName[i]);
+            }
+        }
+        if (withResult) {
             out += "  ";
             const std::size_t start = out.size();
             AppendResult(out, *results, i);
@@ -152,8 +182,6 @@ void WriteTable(ChunkedWriter& writer, const FileList& names, const CliRows& row
             for (std::size_t k = start; k < out.size(); ++k) {
                 if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
             }
-        } else {
-            out += rows.NewText(i);
         }
         out += '\n';
         writer.EndPiece();
@@ -196,13 +224,20 @@ void AppendTsvField(std::string& out, std::string_view utf8) {
 void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows, const ListResults* results) {
     const bool withResult = ShowsResults(results);
     std::string& out = writer.Buffer();
-    out += withResult ? "Filename\tOld date\tNew date\tResult\n" : "Filename\tOld date\tNew date\n";
+    const bool withBase = ShowsBase(results);
+    out += "Filename\tOld date\tNew date";
+    if (withBase) out += "\tBase";
+    out += withResult ? "\tResult\n" : "\n";
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendTsvField(out, std::u16string_view(names[i]));
         out += '\t';
         AppendTsvField(out, rows.OldText(i));
         out += '\t';
         AppendTsvField(out, rows.NewText(i));
+        if (withBase) {
+            out += '\t';
+            AppendTsvField(out, std::u16string_view(results->baseName[i]));
+        }
         if (withResult) {
             out += '\t';
             const std::size_t start = out.size();
@@ -231,6 +266,13 @@ void AppendJsonRow(std::string& out, const FileList& names, const CliRows& rows,
     out += "\", \"new_iso\": \"";
     out += IsoDateTime(rows.NewDateValue(i));
     out += '"';
+    if (ShowsBase(results)) {
+        out += ", \"base\": ";
+        AppendJsonString(out, std::u16string_view(results->baseName[i]));
+        out += ", \"base_iso\": \"";
+        out += results->baseIso[i];
+        out += '"';
+    }
     if (ShowsResults(results)) {
         out += ", \"result\": \"";
         out += ResultWord(results->result[i]);

@@ -19,6 +19,12 @@ struct ListResults {
     std::vector<std::u16string> error;   // by row: why it failed
     std::vector<std::string> beforeIso;  // by row: the last-write time before, when known
 
+    // With a base other than the last-write time alone: each row's source ("write",
+    // "taken", ...) and the date it gave, before the shift.
+    bool baseShown = false;
+    std::vector<std::u16string> baseName;
+    std::vector<std::string> baseIso;
+
     struct Dropped {
         std::size_t line = 0;
         std::u16string name;

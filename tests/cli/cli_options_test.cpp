@@ -122,6 +122,19 @@ TEST(ParseCliOptions, SeedKeepsTheLow32Bits) {
     }
 }
 
+TEST(ParseCliOptions, BaseAndShiftDefaultToTheLastWriteTimeUnmoved) {
+    const CliOptions plain = ParseCliOptions(Args({"l"}));
+    EXPECT_TRUE(plain.base.IsWriteOnly());
+    EXPECT_TRUE(plain.shift.IsZero());
+
+    // A shift's value may start with a minus, and is not an option then.
+    const CliOptions given = ParseCliOptions(Args({"--base", "taken,name=%Y%m%d*", "--shift", "-1 2:03", "l"}));
+    EXPECT_EQ(given.base.Text(), u"taken,name=%Y%m%d*");
+    EXPECT_EQ(given.shift.seconds, -(86400 + 2 * 3600 + 3 * 60));
+    EXPECT_EQ(given.listFile, u"l");
+    EXPECT_EQ(ParseCliOptions(Args({"--base=file=a,b.jpg", "l"})).base.Sources().front().file, u"a,b.jpg");
+}
+
 TEST(ParseCliOptions, HelpAndVersionNeedNoListFile) {
     EXPECT_EQ(ParseCliOptions(Args({"-h"})).action, CliAction::Help);
     EXPECT_EQ(ParseCliOptions(Args({"--days", "1", "--help"})).action, CliAction::Help);
@@ -144,7 +157,10 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"-H", "24", "l"}, "-H: START must lie within 0 to 23, not 24"},
         {{"-H", "0,-24", "l"}, "-H: INC must lie within -23 to 23, not -24"},
         {{"-M", "60", "l"}, "-M: START must lie within 0 to 59, not 60"},
-        {{"-S", "-1", "l"}, "-S: START must lie within 0 to 59, not -1"},
+        {{"-S", "-1", "l"}, "-S: START must lie within 0 to 59, not -1; to move dates, use --shift"},
+        {{"-H", "-2,1", "l"}, "-H: START must lie within 0 to 23, not -2; to move dates, use --shift"},
+        {{"-D", "-1", "l"}, "-D: START must lie within 1 to 31, not -1; to move dates, use --shift"},
+        {{"-O", "-1", "l"}, "-O: START must lie within 1 to 12, not -1"},
         {{"-S", "0,60", "l"}, "-S: INC must lie within -59 to 59, not 60"},
         // A count typed far beyond a field must not wrap into range.
         {{"-D", "4294967297", "l"}, "-D: START must lie within 1 to 31, not 4294967297"},
@@ -159,6 +175,14 @@ TEST(ParseCliOptions, UsageErrorsNameTheOptionAndTheRange) {
         {{"--seed", "1e3", "l"}, "--seed: '1e3' is not a whole number"},
         {{"--seed", "18446744073709551616", "l"}, "--seed: '18446744073709551616' is not a whole number"},
         {{"--apply=yes", "l"}, "--apply takes no value"},
+        {{"--base", "modified", "l"},
+         "--base: unknown source 'modified' (write, creation, access, taken, name, name=PATTERN, file=REF)"},
+        {{"--base", "name=%H%M", "l"}, "--base: name=%H%M: the picture needs %Y, %m and %d"},
+        {{"--base", "taken,", "l"}, "--base: an empty source"},
+        {{"--shift", "1h", "l"}, "--shift: '1h' is not [+|-][D ]H:MM[:SS], as -1:00 or +1 0:30"},
+        {{"--shift", "1:60", "l"}, "--shift: '1:60' is not [+|-][D ]H:MM[:SS], as -1:00 or +1 0:30"},
+        {{"l", "--shift"}, "--shift: a value is missing"},
+        {{"--base", "taken", "--undo", "j"}, "--undo: --base belongs to a run over a list"},
         {{"--day", "1", "l"}, "unknown option --day"},
         {{"-x", "l"}, "unknown option -x"},
         {{"--days", "1"}, "no list file given"},
@@ -184,8 +208,13 @@ TEST(ParseCliOptions, PlansThatCannotWorkAreRefused) {
         {{"--random", "--minutes=30,10", "l"}, "--minutes: random range 30..10 is empty"},
         {{"--random", "-Y", "2020,-5", "l"}, "--years: random range 2020..2015 is empty"},
         {{"--random", "-O", "2,12", "-D", "5,1", "l"}, "--days: random range 5..1 is empty"},
-        {{"--apply", "l"}, "nothing to change: check a component (-Y ... -S)"},
-        {{"--apply", "--access", "--random", "l"}, "nothing to change: check a component (-Y ... -S)"},
+        {{"--apply", "l"}, "nothing to change: check a component (-Y ... -S), or give --base or --shift"},
+        {{"--apply", "--access", "--random", "l"},
+         "nothing to change: check a component (-Y ... -S), or give --base or --shift"},
+        {{"--apply", "--base", "write", "--shift", "0:00", "l"},
+         "nothing to change: check a component (-Y ... -S), or give --base or --shift"},
+        {{"--apply", "--base", "taken", "l"}, "(accepted)"},
+        {{"--apply", "--shift=-1:00", "l"}, "(accepted)"},
         // A range of one value, and the same ranges in sequence, are fine.
         {{"--random", "-H", "8,8", "-Y", "2020,0", "-M", "0,59", "l"}, "(accepted)"},
         {{"-H", "8", "--apply", "l"}, "(accepted)"},

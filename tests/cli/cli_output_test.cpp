@@ -137,6 +137,45 @@ TEST(WriteRows, JsonHasTheTextsAndTheValuesToTheSecond) {
               "\n]\n");
 }
 
+// With a base other than the last-write time, each row names its source; after --apply
+// the Base column stands before Result, padded like the others.
+TEST(WriteRows, BaseColumnNamesEachRowsSourceBesideTheResult) {
+    const Sample sample;
+    ListResults results;
+    results.lineOf = {1, 2};
+    results.baseShown = true;
+    results.baseName = {u"taken", u"write"};
+    results.baseIso = {"2015-06-07T08:09:10", "2016-01-31T23:00:00"};
+    const auto print = [&](OutputFormat format) {
+        std::ostringstream out;
+        WriteRows(out, format, sample.names, sample.rows, &results);
+        return out.str();
+    };
+    EXPECT_EQ(print(OutputFormat::Table),
+              "Filename     Old date             New date             Base\n"
+              "a.txt        04.12.2016 09:05:03  01.01.2017 00:00:00  taken\n"
+              "sub/\xc3\xa9t\xc3\xa9.txt  31.01.2016 23:00:00  31.01.2016 23:00:00  write\n");
+    EXPECT_EQ(print(OutputFormat::Tsv),
+              "Filename\tOld date\tNew date\tBase\n"
+              "a.txt\t04.12.2016 09:05:03\t01.01.2017 00:00:00\ttaken\n"
+              "sub/\xc3\xa9t\xc3\xa9.txt\t31.01.2016 23:00:00\t31.01.2016 23:00:00\twrite\n");
+    const std::string json = print(OutputFormat::Json);
+    EXPECT_NE(json.find(R"("new_iso": "2017-01-01T00:00:00", "base": "taken", "base_iso": "2015-06-07T08:09:10"})"),
+              std::string::npos)
+        << json;
+
+    results.applied = true;
+    results.result = {FileResult::Written, FileResult::Failed};
+    results.error = {u"", u"Error opening x: Permission denied"};
+    results.beforeIso = {"", ""};
+    EXPECT_EQ(print(OutputFormat::Table),
+              "Filename     Old date             New date             Base   Result\n"
+              "a.txt        04.12.2016 09:05:03  01.01.2017 00:00:00  taken  written\n"
+              "sub/\xc3\xa9t\xc3\xa9.txt  31.01.2016 23:00:00  31.01.2016 23:00:00  write  "
+              "failed: Error opening x: Permission denied\n");
+    EXPECT_EQ(print(OutputFormat::Tsv).substr(0, 44), "Filename\tOld date\tNew date\tBase\tResult\na.txt");
+}
+
 TEST(WriteRows, LongListsArriveWhole) {
     // Output goes out in pieces; none may be lost or doubled at a piece's edge.
     FileList names;
