@@ -1,33 +1,33 @@
 #include "cli/cli_run.h"
 
 #include <chrono>
-#include <iostream>
 #include <cstdio>
+#include <iostream>
 #include <iterator>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "cli/cli_messages.h"
 #include "cli/cli_options.h"
-#include "cli/cli_undo.h"
-#include "session/journal_file.h"
 #include "cli/cli_output.h"
 #include "cli/cli_results.h"
 #include "cli/cli_rows.h"
-#include "session/dating_session.h"
-#include "session/session_texts.h"
+#include "cli/cli_undo.h"
+#include "core/utf.h"
 #include "dates/date_text.h"
 #include "dates/locale_formats.h"
 #include "dates/random_generator.h"
 #include "files/command_line.h"
 #include "files/file_dates.h"
 #include "files/file_list.h"
+#include "files/path_rules.h"
 #include "files/system_error.h"
 #include "files/user_messages.h"
-#include "core/utf.h"
-#include "files/path_rules.h"
 #include "platform/whole_file.h"
+#include "session/dating_session.h"
+#include "session/journal_file.h"
+#include "session/session_texts.h"
 
 namespace kalvon::cli {
 namespace {
@@ -109,6 +109,36 @@ void TakeLoadResults(const DatingSession& session, ListResults& results) {
     for (const DroppedEntry& d : session.Dropped()) results.dropped.push_back({d.line, d.name, MessageLine(d.why)});
 }
 
+// Each row's base source and date, for the Base column: a row without a date from another
+// source has its last-write time as read at load.
+void TakeBaseResults(const DatingSession& session, const CliRows& rows, ListResults& results) {
+    if (session.Base().IsWriteOnly()) return;
+    results.baseShown = true;
+    const std::size_t count = session.Entries().size();
+    results.baseName.resize(count);
+    results.baseIso.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<SourcedDate> sourced = session.BaseSourceOf(i);
+        base::BaseSource source;
+        if (sourced) source.kind = sourced->source;
+        results.baseName[i] = std::u16string(source.Name());
+        results.baseIso[i] = IsoDateTime(sourced ? sourced->value : rows.OldDateValue(i));
+    }
+}
+
+// The reference file of --base file=REF must be there: without it every file would keep
+// its own date and the run would look as if it had worked.
+std::optional<std::u16string> UnreadableReference(const base::BaseChain& chain, platform::FileSystem& files) {
+    for (const base::BaseSource& source : chain.Sources()) {
+        if (source.kind != base::BaseKind::File) continue;
+        platform::FileTime lastWrite = 0;
+        const platform::FileSystem::TimeRead read = files.ReadLastWriteTime(source.file, lastWrite);
+        const platform::CallResult failed = !read.open ? read.open : read.getTimes;
+        if (!failed) return u"--base: cannot read " + source.file + u": " + SystemErrorText(failed.error);
+    }
+    return std::nullopt;
+}
+
 // What Start did to each row, in the output's words.
 void TakeStartResults(const StartResults& start, ListResults& results, platform::FileSystem& files) {
     results.applied = true;
@@ -181,6 +211,10 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     if (options.action == CliAction::UndoLast) return RunUndoLast(options, out, err, files);
     if (options.action == CliAction::History) return RunHistory(options, out, err, files);
 
+    if (const std::optional<std::u16string> why = UnreadableReference(options.base, files)) {
+        WriteText(err, u"kalvon-cli: " + *why + u"\n");
+        return ExitUsage;
+    }
     StreamMessages messages(err);
     FileList lines;
     try {
@@ -202,10 +236,13 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     // Nothing passes between the load and the schedule: the dates just read are the base.
     session.SetBaseDateRead(BaseDateRead::AtLoad);
     session.SetTimestamps(options.timestamps);
+    session.SetBase(options.base);
+    session.SetShift(options.shift);
     ListResults results;
     const CommandLine commandLine{platform::ModuleFileName(), {u"-"}};
     const bool loaded = session.Load(std::move(lines), commandLine, platform::CurrentDirectory(), NativePathRules());
     TakeLoadResults(session, results);
+    TakeBaseResults(session, rows, results);
     if (!loaded) {
         if (options.format == OutputFormat::Json) WriteRows(out, options.format, session.Entries(), rows, &results);
         return ExitReported;
