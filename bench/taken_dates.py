@@ -114,6 +114,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
     parser.add_argument("--floor", required=True)
+    parser.add_argument("--cli", required=True)
     parser.add_argument("--measure", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--results", required=True)
@@ -133,8 +134,15 @@ def main():
         jobs = {
             "floor: open, read 64 KiB, close": [args.floor, list_name],
             "taken-date-probe (our reader)": [args.probe, "--list", list_name],
+            "kalvon-cli --base taken (preview)": [args.cli, "--base", "taken", "--format", "tsv", list_name],
             "exiv2 -pa": ["exiv2", "-q", "-pa", *names],
         }
+        # kalvon-cli must take every file's base from its contents, as the reader does.
+        preview = subprocess.run([args.cli, "--base", "taken", "--format", "tsv", list_name], cwd=folder,
+                                 capture_output=True, text=True)
+        bases = [line.split("\t")[3] for line in preview.stdout.splitlines()[1:]]
+        if len(bases) != count or any(base != "taken" for base in bases):
+            sys.exit(f"kalvon-cli --base taken did not take every date of {list_name}: {preview.stdout[:300]}")
         # The reader must find the date in every file, or it would be timed on no work.
         probe = subprocess.run([args.probe, "--list", list_name], cwd=folder, capture_output=True, text=True)
         lines = probe.stdout.splitlines()
