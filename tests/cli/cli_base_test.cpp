@@ -57,13 +57,14 @@ protected:
         return RunProgramFor(CliProgram(), NativeArguments(arguments), output_);
     }
 
-    // The TSV rows' new date and base, "new\tbase" each.
+    // The TSV rows' new date and base, "new\tbase" each (a Windows console ends lines in CR LF).
     static std::vector<std::string> NewAndBase(const std::string& tsv) {
         std::vector<std::string> rows;
         std::istringstream in(tsv);
         std::string line;
         std::getline(in, line);  // the header
         while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             std::vector<std::string> fields;
             std::istringstream cells(line);
             for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
@@ -115,7 +116,7 @@ TEST_F(BaseDatesOfTheProgram, EachSourceGivesTheDateAsTheFileMeantIt) {
     // A shift alone moves every date and shows no Base column.
     const ProgramRun shifted = Run({"--shift", "+1 0:30", "--format", "tsv", "--date-format", "iso", "list.txt"});
     ASSERT_EQ(shifted.status, 0) << shifted.err;
-    EXPECT_NE(shifted.out.find("notes.txt\t2016-01-15 13:00:00\t2016-01-16 13:30:00\n"), std::string::npos)
+    EXPECT_NE(shifted.out.find("notes.txt\t2016-01-15 13:00:00\t2016-01-16 13:30:00"), std::string::npos)
         << shifted.out;
 }
 
