@@ -83,7 +83,12 @@ protected:
             native.push_back(a);
 #endif
         }
-        return testing::RunProgramFor(CliProgram(), native, output_);
+        ProgramRun run = testing::RunProgramFor(CliProgram(), native, output_);
+        // A Windows program's standard streams end lines with CR LF.
+        for (std::string* text : {&run.out, &run.err}) {
+            for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+        }
+        return run;
     }
     ProgramRun Apply(std::vector<std::string> more = {}) {
         std::vector<std::string> arguments = {"--days", "1,1", "--access", "--write", "--apply"};
