@@ -18,15 +18,20 @@ function(kalvon_keep_state_in_build test)
   set(state ${CMAKE_BINARY_DIR}/test-state)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_STATE_HOME=${state}")
   if(CMAKE_CROSSCOMPILING)
-    # Wine maps the root of the Unix file system to drive Z:.
+    # Wine maps the root of the Unix file system to drive Z:, and gives a program started
+    # from Linux the LOCALAPPDATA of its prefix: the test programs take it from a variable
+    # of their own (tests/support/test_state_folder.cpp).
     string(REPLACE "/" "\\" windows_state "Z:${state}")
-    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LOCALAPPDATA=${windows_state}")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KALVON_TEST_LOCALAPPDATA=${windows_state}")
   endif()
 endfunction()
 
 function(kalvon_add_test_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  if(WIN32)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_state_folder.cpp)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   kalvon_keep_state_in_build(${name})
   # The Wine runner answers 77 where this machine cannot run the build's programs at all.

@@ -88,6 +88,8 @@ char TableEscape(char16_t c) {
     }
 }
 
+}  // namespace
+
 std::size_t TableNameWidth(std::u16string_view name) {
     return ColumnWidth(name) + static_cast<std::size_t>(std::count_if(name.begin(), name.end(), TableEscape));
 }
@@ -105,6 +107,8 @@ void AppendTableName(std::string& out, std::u16string_view name, std::size_t wid
     AppendUtf8(out, name.substr(from));
     out.append(width - std::min(width, TableNameWidth(name)), ' ');
 }
+
+namespace {
 
 // The Result column's text of a row.
 void AppendResult(std::string& out, const ListResults& results, std::size_t row) {
@@ -209,13 +213,17 @@ void EscapeTsvField(std::string& out, std::size_t start) {
     }
 }
 
+}  // namespace
+
 void AppendTsvField(std::string& out, std::u16string_view text) {
     const std::size_t start = out.size();
     AppendUtf8(out, text);
     EscapeTsvField(out, start);
 }
 
-void AppendTsvField(std::string& out, std::string_view utf8) {
+namespace {
+
+void AppendTsvUtf8Field(std::string& out, std::string_view utf8) {
     const std::size_t start = out.size();
     out += utf8;
     EscapeTsvField(out, start);
@@ -231,9 +239,9 @@ void WriteTsv(ChunkedWriter& writer, const FileList& names, const CliRows& rows,
     for (std::size_t i = 0; i < rows.RowCount(); ++i) {
         AppendTsvField(out, std::u16string_view(names[i]));
         out += '\t';
-        AppendTsvField(out, rows.OldText(i));
+        AppendTsvUtf8Field(out, rows.OldText(i));
         out += '\t';
-        AppendTsvField(out, rows.NewText(i));
+        AppendTsvUtf8Field(out, rows.NewText(i));
         if (withBase) {
             out += '\t';
             AppendTsvField(out, std::u16string_view(results->baseName[i]));

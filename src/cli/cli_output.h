@@ -22,4 +22,12 @@ namespace kalvon::cli {
 void WriteRows(std::ostream& out, OutputFormat format, const FileList& names, const CliRows& rows,
                const ListResults* results = nullptr);
 
+// A name as the table shows it: a tab or line break as \t, \n or \r, so that it neither
+// splits the row nor shifts the columns; padded with spaces to `width` columns.
+std::size_t TableNameWidth(std::u16string_view name);
+void AppendTableName(std::string& out, std::u16string_view name, std::size_t width);
+
+// A field of a TSV line: tab, line feed, carriage return and backslash as \t, \n, \r, \\.
+void AppendTsvField(std::string& out, std::u16string_view text);
+
 }  // namespace kalvon::cli

@@ -208,7 +208,12 @@ int RunHistory(const CliOptions& options, std::ostream& out, std::ostream&, plat
             if (table) files.insert(0, files.size() < 5 ? 5 - files.size() : 0, ' ');
             text += (table ? l.time + std::string(l.time.size() < 19 ? 19 - l.time.size() : 0, ' ') : l.time) + sep +
                     files + sep + (l.undone ? (table ? "yes   " : "yes") : (table ? "no    " : "no")) + sep;
-            AppendUtf8(text, l.first);
+            // The name as each form writes names: a tab or line break would split the row.
+            if (table) {
+                AppendTableName(text, l.first, 0);
+            } else {
+                AppendTsvField(text, l.first);
+            }
             text += "\n";
         }
     }

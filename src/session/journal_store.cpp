@@ -59,14 +59,14 @@ platform::CallResult CreateStateJournal(JournalFile& journal, std::u16string_vie
     name = folder;
     if (folder.empty()) return platform::CallResult::Failure(platform::ErrorNoStateFolder);
     if (const platform::CallResult r = platform::MakeFolders(folder); !r) return r;
-    // Two Starts within a nanosecond's text are told apart by a number.
-    const std::u16string base = TimeName(now);
+    // A clock that moves in coarse steps can give two Starts the same reading: the later
+    // takes the next nanosecond free, so that the names still sort as the Starts ran.
     platform::CallResult created;
     for (int attempt = 1; attempt <= 9; ++attempt) {
-        const std::u16string file = base + (attempt == 1 ? u"" : u"-" + std::u16string(1, char16_t(u'0' + attempt)));
-        name = Joined(folder, file + std::u16string(JournalSuffix));
+        name = Joined(folder, TimeName(now) + std::u16string(JournalSuffix));
         created = journal.Create(name, tool, now);
         if (created) break;
+        if (++now.nanoseconds == 100) now = {now.ticks + 1, 0};
     }
     if (!created) return created;
 

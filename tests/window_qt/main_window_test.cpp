@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "media/media_test_support.h"
+#include "platform/native_name.h"
+#include "support/program_runner.h"
+#include "support/state_folder_env.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_text.h"
 #include "window/qt/qt_window_services.h"
@@ -519,6 +522,46 @@ TEST_F(QtWindowTest, CloseEndsTheEventLoop) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(services_.terminations, 1);
     EXPECT_TRUE(form_->Terminating());
+}
+
+// The Start of a window that has closed since is taken back by kalvon-cli --undo-last,
+// through the journal the window kept in the state folder.
+TEST_F(QtWindowTest, AStartOfAClosedWindowIsUndoneByKalvonCliToTheNanosecond) {
+    std::vector<long long> before;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const long long seconds = ModifiedExactly(names_[i]) / 1000000000LL;
+        const timespec times[2] = {{0, UTIME_OMIT}, {seconds, static_cast<long>(987654321 - i)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Utf16ToUtf8(names_[i]).c_str(), times, 0), 0);
+        before.push_back(ModifiedExactly(names_[i]));
+    }
+    const TempFolder state;
+    const testing::ScopedStateFolder stateFolder(state.Path());
+
+    Press(Qt::Key_D, Qt::AltModifier);
+    Press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(services_.messages.empty());
+    ASSERT_EQ(Modified(names_[1]), (Stamp{2022, 7, 5, 8, 5, 9}));
+    QTimer::singleShot(0, window_.get(), [&] {
+        QTest::mouseClick(WidgetOf<QPushButton>(form_->Close), Qt::LeftButton);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(10000);
+    ASSERT_EQ(QApplication::exec(), 0);
+    window_.reset();
+    form_.reset();
+
+    const TempFolder output;
+    const testing::ProgramRun undo = testing::RunProgramFor(
+        std::filesystem::path(platform::ProgramFolder()) / KALVON_CLI_FROM_TESTS, {"--undo-last"}, output.Path());
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    for (std::size_t i = 0; i < names_.size(); ++i) EXPECT_EQ(ModifiedExactly(names_[i]), before[i]) << i;
+    // Spent: nothing is left to undo.
+    EXPECT_EQ(testing::RunProgramFor(std::filesystem::path(platform::ProgramFolder()) / KALVON_CLI_FROM_TESTS, {"--undo-last"},
+                                     output.Path())
+                  .status,
+              1);
 }
 
 }  // namespace

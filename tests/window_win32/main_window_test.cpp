@@ -19,7 +19,10 @@
 #include "dates/format_settings.h"
 #include "files/command_line.h"
 #include "media/media_test_support.h"
+#include "platform/native_name.h"
 #include "support/local_zone.h"
+#include "support/program_runner.h"
+#include "support/state_folder_env.h"
 #include "session/session_texts.h"
 #include "window/setdate.h"
 #include "window/win32/main_window.h"
@@ -708,6 +711,37 @@ TEST_F(Win32WindowTest, WhenNoFileCanBeReadTheWindowNeverShowsAndTheLoopEnds) {
     ASSERT_EQ(boxes_.size(), 3u);
     EXPECT_EQ(boxes_[2].text, NoFileAddedMessage);
     EXPECT_FALSE(Pump());
+}
+
+// The Start of a window that has closed since is taken back by kalvon-cli.exe --undo-last,
+// through the journal the window kept in the state folder (moved for the test, and for the
+// programs it starts, into a folder of its own).
+TEST_F(Win32WindowTest, AStartOfAClosedWindowIsUndoneByKalvonCliToTheLastTick) {
+    std::vector<ULONGLONG> before;
+    for (int i = 0; i < 5; ++i) {
+        SetWriteTicks(files_[i], WriteTicks(files_[i]) + 7654321 - i);  // fractions of a second
+        before.push_back(WriteTicks(files_[i]));
+    }
+    TempFolder state;
+    const testing::ScopedStateFolder stateFolder(fs::path(state.Name(u"")));
+    Open();
+    Accelerator(u'd');
+    Accelerator(u'a');
+    ASSERT_TRUE(boxes_.empty());
+    ASSERT_NE(WriteTicks(files_[1]), before[1]);
+    ::PostMessageW(Control(Form().Close), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(window_->Run(), 0);
+    window_.reset();
+
+    const fs::path cli = fs::path(platform::ProgramFolder()) / KALVON_CLI_FROM_TESTS;
+    const fs::path output(folder_.Name(u"output"));
+    fs::create_directories(output);
+    const testing::ProgramRun undo = testing::RunProgramFor(cli, {u"--undo-last"}, output);
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(WriteTicks(files_[i]), before[i]) << i;
+    // Spent: nothing is left to undo.
+    EXPECT_EQ(testing::RunProgramFor(cli, {u"--undo-last"}, output).status, 1);
 }
 
 }  // namespace
