@@ -97,12 +97,19 @@ def main():
     apply_py = os.path.join(here, "apply.py")
     # The journal must not exist before a run; it lies beside the files' folder.
     journal = os.path.join(os.path.abspath(args.out), "journal.jsonl")
+    # The state folder of the runs: the benchmark's own, emptied before each, so its
+    # journals neither fill the user's nor pile up from run to run.
+    state = os.path.join(os.path.abspath(args.out), "state")
+    os.environ["XDG_STATE_HOME"] = state
     jobs = [
         # name, command, writes, floor it is compared with
         ("floor preview", lambda l: [args.floor, "preview", l], False, None),
         ("kalvon-cli preview", lambda l: [args.cli, *SCHEDULE, l], False, "floor preview"),
         ("floor apply", lambda l: [args.floor, "apply", l], True, None),
+        # Every Start is journaled, by default in the state folder.
         ("kalvon-cli --apply", lambda l: [args.cli, *SCHEDULE, "--apply", l], True, "floor apply"),
+        ("kalvon-cli --apply --no-journal", lambda l: [args.cli, *SCHEDULE, "--apply", "--no-journal", l], True,
+         "floor apply"),
         ("kalvon-cli --apply --journal", lambda l: [args.cli, *SCHEDULE, "--apply", "--journal", journal, l], True,
          "floor apply"),
         ("python apply", lambda l: [args.python, apply_py, l], True, "floor apply"),
@@ -131,6 +138,7 @@ def main():
                     reset_dates(names)
                 if os.path.exists(journal):
                     os.remove(journal)
+                shutil.rmtree(state, ignore_errors=True)
                 os.sync()
                 wall, cpu, peak = measure(args.measure, command(list_file), folder)
                 if run > 0:
@@ -158,10 +166,13 @@ def main():
             lines.append(f"| {name} | {wall * 1000:.1f} | {wall / n * 1e6:.2f} | {ratio} | "
                          f"{cpu * 1000:.1f} | {cpu_ratio} | {peak / 1024:.1f} | {per_entry} |")
         lines.append("")
-        with_journal = results["kalvon-cli --apply --journal"]
-        without = results["kalvon-cli --apply"]
-        lines.append(f"The journal's cost: `--apply --journal` takes {with_journal[0] / without[0]:.2f} times "
-                     f"the wall time of `--apply` ({with_journal[1] / without[1]:.2f} times its CPU time).")
+        with_journal = results["kalvon-cli --apply"]
+        without = results["kalvon-cli --apply --no-journal"]
+        python_apply = results["python apply"]
+        lines.append(f"The journal's cost: `--apply` (journal in the state folder) takes "
+                     f"{with_journal[0] / without[0]:.2f} times the wall time of `--apply --no-journal` "
+                     f"({with_journal[1] / without[1]:.2f} times its CPU time), and "
+                     f"{with_journal[0] / python_apply[0]:.2f} times that of the Python script.")
         lines.append("")
         lines.append(f"Names are {name_bytes:.0f} characters, relative to the folder where every "
                      f"job runs; kalvon-cli keeps each as a UTF-16 string.")
