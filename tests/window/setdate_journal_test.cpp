@@ -17,6 +17,7 @@ namespace kalvon {
 namespace {
 
 using testing::At;
+using testing::Exact;
 using testing::Names;
 using testing::StartedWindow;
 
@@ -25,16 +26,6 @@ const std::vector<testing::DatedFile> ThreeFiles = {
     {u"b b.txt", At(2021, 4, 10, 9, 15, 20)},
     {u"\u00e9t\u00e9.txt", At(2021, 6, 20, 10, 0, 0)},
 };
-
-platform::ExactTime Exact(const std::u16string& name) {
-    platform::FileSystem& files = platform::SystemFileSystem();
-    platform::FileHandle handle = platform::NoFileHandle;
-    platform::ExactTime time;
-    EXPECT_TRUE(files.Open(name, platform::OpenMode::ReadShared, handle));
-    EXPECT_TRUE(files.GetExactTimes(handle, nullptr, nullptr, &time));
-    files.Close(handle);
-    return time;
-}
 
 // The window's Starts journaled in a state folder of the test's own.
 class WindowJournal : public ::testing::Test {

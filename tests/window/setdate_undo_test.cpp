@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::At;
+using testing::Exact;
 using testing::Names;
 using testing::StartedWindow;
 
@@ -25,18 +26,6 @@ const std::vector<testing::DatedFile> FiveFiles = {
     {u"c.txt", At(2021, 6, 20, 10, 0, 0)},  {u"d.txt", At(2021, 2, 5, 11, 45, 10)},
     {u"e.txt", At(2021, 8, 31, 23, 59, 59)},
 };
-
-// A file's last-write time exactly as the file system holds it, through the system seam
-// (the standard library's clock loses the fraction of a second on some systems).
-platform::ExactTime Exact(const std::u16string& name) {
-    platform::FileSystem& files = platform::SystemFileSystem();
-    platform::FileHandle handle = platform::NoFileHandle;
-    platform::ExactTime time;
-    EXPECT_TRUE(files.Open(name, platform::OpenMode::ReadShared, handle));
-    EXPECT_TRUE(files.GetExactTimes(handle, nullptr, nullptr, &time));
-    files.Close(handle);
-    return time;
-}
 
 void SetExact(const std::u16string& name, const platform::ExactTime& time) {
     platform::FileSystem& files = platform::SystemFileSystem();

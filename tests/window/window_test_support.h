@@ -203,6 +203,18 @@ private:
     ScopedCurrentDirectory cwd_;
 };
 
+// A file's last-write time exactly as the file system holds it, through the system seam
+// (the standard library's clock loses the fraction of a second on some systems).
+inline platform::ExactTime Exact(const std::u16string& name) {
+    platform::FileSystem& files = platform::SystemFileSystem();
+    platform::FileHandle handle = platform::NoFileHandle;
+    platform::ExactTime time;
+    EXPECT_TRUE(files.Open(name, platform::OpenMode::ReadShared, handle));
+    EXPECT_TRUE(files.GetExactTimes(handle, nullptr, nullptr, &time));
+    files.Close(handle);
+    return time;
+}
+
 inline std::vector<std::u16string> Names(std::initializer_list<const char*> names) {
     std::vector<std::u16string> result;
     for (const char* name : names) result.push_back(U16(name));
