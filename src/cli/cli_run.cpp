@@ -236,6 +236,8 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     // Nothing passes between the load and the schedule: the dates just read are the base.
     session.SetBaseDateRead(BaseDateRead::AtLoad);
     session.SetTimestamps(options.timestamps);
+    // The process ends with its Start: the journal is the way back, not a copy in memory.
+    session.SetKeepForUndo(false);
     session.SetBase(options.base);
     session.SetShift(options.shift);
     ListResults results;

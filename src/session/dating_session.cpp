@@ -68,40 +68,50 @@ private:
 
 // Passes a file's entries to the journal (when there is one) and to the session's record,
 // and keeps the file's last entry: what it held before and what it kept.
+// What Start learns of each row as it writes it, passed on to the journal and, where the
+// front keeps an undo in memory, to the record. Only what a row's result needs is kept
+// here: a long list is written a file at a time.
 class RowRecord final : public StartRecordSink {
 public:
-    RowRecord(StartRecordSink* journal, StartRecord& record) : journal_(journal), record_(record) {}
+    RowRecord(StartRecordSink* journal, StartRecord* record) : journal_(journal), record_(record) {}
     void Begin() {
-        written = false;
-        entry.reset();
+        announced = written = false;
+        unchanged = true;
+        lastWriteBefore.reset();
     }
     bool Ahead(const StartRecordEntry& e) override {
         if (journal_ != nullptr && !journal_->Ahead(e)) {
             refused = true;
             return false;
         }
-        record_.Ahead(e);
-        entry = e;
+        if (record_ != nullptr) record_->Ahead(e);
+        announced = true;
+        const RecordedTime& lastWrite = e.Time(Timestamp::LastWrite);
+        if (lastWrite.written) lastWriteBefore = lastWrite.before;
         return true;
     }
     void Written(const StartRecordEntry& e) override {
         if (journal_ != nullptr) journal_->Written(e);
-        record_.Written(e);
-        entry = e;
+        if (record_ != nullptr) record_->Written(e);
         written = true;
+        for (const RecordedTime& t : e.times) {
+            if (t.written && t.kept != t.before) unchanged = false;
+        }
     }
     void NotWritten(const StartRecordEntry& e) override {
         if (journal_ != nullptr) journal_->NotWritten(e);
-        record_.NotWritten(e);
+        if (record_ != nullptr) record_->NotWritten(e);
     }
 
-    std::optional<StartRecordEntry> entry;
+    bool announced = false;
     bool written = false;
+    bool unchanged = true;  // every timestamp written holds what it held before
     bool refused = false;
+    std::optional<platform::ExactTime> lastWriteBefore;
 
 private:
     StartRecordSink* journal_;
-    StartRecord& record_;
+    StartRecord* record_;
 };
 
 }  // namespace
@@ -275,7 +285,7 @@ StartResults DatingSession::Start() {
 
 void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) {
     const std::size_t count = results.result.size();
-    RowRecord record(journal, lastStart_);
+    RowRecord record(journal, keepForUndo_ ? &lastStart_ : nullptr);
     KeptReports reports(reports_);
     FileList one(1);
     for (std::size_t i = 0; i < count; ++i) {
@@ -291,20 +301,13 @@ void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) 
             k.row = i;
             results.kept.push_back(k);
         }
-        if (record.entry) {
-            const RecordedTime& lastWrite = record.entry->Time(Timestamp::LastWrite);
-            if (lastWrite.written) results.lastWriteBefore[i] = lastWrite.before;
-        }
+        if (record.announced) results.lastWriteBefore[i] = record.lastWriteBefore;
         if (record.refused) {
             results.error[i] = std::u16string(NotJournaledText);
         } else if (reports.count != reportsBefore) {
             results.error[i] = reports.last;
         } else if (record.written) {
-            bool same = true;
-            for (const RecordedTime& t : record.entry->times) {
-                if (t.written && t.kept != t.before) same = false;
-            }
-            results.result[i] = same ? StartResult::Unchanged : StartResult::Written;
+            results.result[i] = record.unchanged ? StartResult::Unchanged : StartResult::Written;
         }
     }
     results.refused = record.refused;

@@ -146,6 +146,10 @@ public:
     // of the others is not reported again.
     void ShowKeptDates(const std::vector<KeptLastWrite>& kept);
 
+    // Whether Start keeps what it replaced in memory for Undo (the window); a front that
+    // ends with its Start (kalvon-cli) leaves it to the journal and saves the copies.
+    void SetKeepForUndo(bool keep) { keepForUndo_ = keep; }
+
     // Whether there is a Start to take back.
     bool CanUndo() const { return !lastStart_.entries.empty(); }
     // Gives the files of the last Start back the dates it replaced, where they still hold
@@ -177,6 +181,7 @@ private:
 
     // What the last Start replaced.
     StartRecord lastStart_;
+    bool keepForUndo_ = true;
     std::u16string lastJournal_;
 };
 
