@@ -106,12 +106,14 @@ def main():
         ("floor preview", lambda l: [args.floor, "preview", l], False, None),
         ("kalvon-cli preview", lambda l: [args.cli, *SCHEDULE, l], False, "floor preview"),
         ("floor apply", lambda l: [args.floor, "apply", l], True, None),
+        # kalvon-cli writes on a handle, to know which file it changed: its floor does too.
+        ("floor apply on a handle", lambda l: [args.floor, "handle", l], True, None),
         # Every Start is journaled, by default in the state folder.
-        ("kalvon-cli --apply", lambda l: [args.cli, *SCHEDULE, "--apply", l], True, "floor apply"),
+        ("kalvon-cli --apply", lambda l: [args.cli, *SCHEDULE, "--apply", l], True, "floor apply on a handle"),
         ("kalvon-cli --apply --no-journal", lambda l: [args.cli, *SCHEDULE, "--apply", "--no-journal", l], True,
-         "floor apply"),
+         "floor apply on a handle"),
         ("kalvon-cli --apply --journal", lambda l: [args.cli, *SCHEDULE, "--apply", "--journal", journal, l], True,
-         "floor apply"),
+         "floor apply on a handle"),
         ("python apply", lambda l: [args.python, apply_py, l], True, "floor apply"),
     ]
 
@@ -172,7 +174,8 @@ def main():
         lines.append(f"The journal's cost: `--apply` (journal in the state folder) takes "
                      f"{with_journal[0] / without[0]:.2f} times the wall time of `--apply --no-journal` "
                      f"({with_journal[1] / without[1]:.2f} times its CPU time), and "
-                     f"{with_journal[0] / python_apply[0]:.2f} times that of the Python script.")
+                     f"{with_journal[0] / python_apply[0]:.2f} times that of the Python script; "
+                     f"{with_journal[0] / results['floor apply'][0]:.2f} times the floor by name.")
         lines.append("")
         lines.append(f"Names are {name_bytes:.0f} characters, relative to the folder where every "
                      f"job runs; kalvon-cli keeps each as a UTF-16 string.")

@@ -5,11 +5,14 @@
  *                        set to 1 and i days added, the second set to 0 and i seconds
  *                        added), one text of it written out
  *   floor apply LIST     the same, then utimensat with the new date as last-write time
+ *   floor handle LIST    the same, written on a handle: open for writing, futimens, close
+ *                        (what a writer needs to know which file it changed)
  *
  * Local time takes the offset in force now, once, as kalvon-cli does. LIST holds one name
  * per line (a UTF-8 byte-order mark is skipped). Build: cc -O2 -o floor floor.c */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <unistd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,11 +44,13 @@ static void civil_from_days(int64_t z, int64_t *y, unsigned *m, unsigned *d) {
 static int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 int main(int argc, char **argv) {
-    if (argc != 3 || (strcmp(argv[1], "preview") != 0 && strcmp(argv[1], "apply") != 0)) {
-        fprintf(stderr, "usage: floor preview|apply LIST\n");
+    if (argc != 3 || (strcmp(argv[1], "preview") != 0 && strcmp(argv[1], "apply") != 0 &&
+                      strcmp(argv[1], "handle") != 0)) {
+        fprintf(stderr, "usage: floor preview|apply|handle LIST\n");
         return 2;
     }
     const int apply = strcmp(argv[1], "apply") == 0;
+    const int handle = strcmp(argv[1], "handle") == 0;
     FILE *list = fopen(argv[2], "r");
     if (!list) {
         perror(argv[2]);
@@ -90,12 +95,18 @@ int main(int argc, char **argv) {
         printf("%s\t%02u/%02u/%02u %02u:%02u:%02u\n", name, m, d, (unsigned)(y % 100),
                (unsigned)(out_second / 3600), (unsigned)(out_second / 60 % 60),
                (unsigned)(out_second % 60));
-        if (apply) {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {(time_t)(new_local - offset), 0}};
-            if (utimensat(AT_FDCWD, name, times, 0) != 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {(time_t)(new_local - offset), 0}};
+        if (apply && utimensat(AT_FDCWD, name, times, 0) != 0) {
+            perror(name);
+            status = 1;
+        }
+        if (handle) {
+            const int fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0 || futimens(fd, times) != 0) {
                 perror(name);
                 status = 1;
             }
+            if (fd >= 0) close(fd);
         }
         ++i;
     }
