@@ -358,8 +358,9 @@ what each file would receive.
                              the timestamps to write (default: --write alone)
       --apply                write the new dates, then show the dates the files kept and
                              each file's Result: written, unchanged, or failed and why;
-                             a line "N written, M failed, K unchanged" ends standard
-                             error. Needs a checked component, --base or --shift.
+                             a line "N written, M failed, K unchanged; journal: FILE"
+                             ends standard error. Needs a checked component, --base or
+                             --shift.
       --base SOURCE[,SOURCE...]
                              where each file's base date comes from, the first source
                              that gives one: write (its last-write time, the default),

@@ -272,6 +272,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
     }
 
     bool journalFailed = false;
+    std::u16string journalName;  // the journal this run wrote, for the summary
     if (options.apply) {
         if (options.noJournal) {
             session.SetJournal({JournalPlace::None, {}, {}});
@@ -285,6 +286,7 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
             if (*status == ExitUsage) return ExitUsage;
             journalFailed = true;
         }
+        if (!options.noJournal) journalName = started.journal;
         TakeStartResults(started, results, files);
         // What each file written kept, read back on the handle that wrote it, is its date
         // now: opening it again for that would double the work of a run.
@@ -296,8 +298,8 @@ int RunCli(const std::vector<std::u16string>& arguments, std::ostream& out, std:
         const std::size_t failed = results.Count(FileResult::Failed) + results.dropped.size();
         std::u16string summary = Decimal(results.Count(FileResult::Written)) + u" written, " + Decimal(failed) +
                                  u" failed, " + Decimal(results.Count(FileResult::Unchanged)) + u" unchanged";
-        // The state folder's journal is found by --history; one chosen is named.
-        if (options.journal) summary += u"; journal: " + *options.journal;
+        // Where the way back is: the journal of this run, in the state folder or where chosen.
+        if (!journalName.empty()) summary += u"; journal: " + journalName;
         WriteText(err, u"kalvon-cli: " + summary + u"\n");
     }
     return messages.Count() == 0 && !journalFailed ? ExitDone : ExitReported;

@@ -98,7 +98,7 @@ TEST_P(CliNameTwins, OnlyTheListedFileIsRedated) {
     MakeList("list", Path(c.listed) + "\n");
 
     EXPECT_EQ(RedateListedFiles("list"), ExitDone) << err_.str();
-    EXPECT_EQ(err_.str(), "kalvon-cli: 1 written, 0 failed, 0 unchanged\n");
+    EXPECT_EQ(err_.str().rfind("kalvon-cli: 1 written, 0 failed, 0 unchanged; journal: ", 0), 0u) << err_.str();
     EXPECT_TRUE(Redated(c.listed));
     EXPECT_FALSE(Redated(c.twin));
 }

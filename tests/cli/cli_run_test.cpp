@@ -119,7 +119,9 @@ TEST_F(DatedFiles, IsoDatesAreTheSameInTableAndTsvWhateverTheLocale) {
 TEST_F(DatedFiles, ApplyWritesThePreviewedDatesAndShowsThemReadBack) {
     const RunResult r = Run({"list.txt", "--days", "1,1", "--seconds", "0,1", "--apply", "--format", "tsv"});
     EXPECT_EQ(r.status, ExitDone);
-    EXPECT_EQ(r.err, "kalvon-cli: 4 written, 0 failed, 0 unchanged\n");
+    // One line, naming the journal that takes the run back.
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("kalvon-cli: 4 written, 0 failed, 0 unchanged; journal: ", 0), 0u) << r.err;
     EXPECT_EQ(r.out,
               "Filename\tOld date\tNew date\tResult\n"
               "a.txt\t01.03.2016 10:20:00\t01.03.2016 10:20:00\twritten\n"
@@ -223,7 +225,7 @@ TEST_F(CliRun, ApplyGivesEveryLineOfTheListItsResult) {
     // A file that already held the date it was given.
     EXPECT_NE(rows[5].find(R"("line": 5, )"), std::string::npos) << rows[5];
     EXPECT_NE(rows[5].find(R"("result": "unchanged")"), std::string::npos) << rows[5];
-    EXPECT_EQ(Lines(r.err).back(), "kalvon-cli: 2 written, 2 failed, 1 unchanged");
+    EXPECT_EQ(Lines(r.err).back().rfind("kalvon-cli: 2 written, 2 failed, 1 unchanged; journal: ", 0), 0u) << r.err;
     EXPECT_EQ(Times("a.txt").lastWrite, Written(LocalTicks(2016, 2, 1, 7, 8, 9)));
     EXPECT_EQ(Times("b.txt").lastWrite, Written(LocalTicks(2016, 2, 1, 7, 8, 9)));
 
@@ -363,7 +365,7 @@ TEST_F(DatedFiles, AFileThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(r.status, ExitReported);
     EXPECT_EQ(Lines(r.err).size(), 2u) << r.err;
     EXPECT_EQ(r.err.rfind("Error setting time of b.txt: ", 0), 0u) << r.err;
-    EXPECT_EQ(Lines(r.err).at(1), "kalvon-cli: 3 written, 1 failed, 0 unchanged");
+    EXPECT_EQ(Lines(r.err).at(1).rfind("kalvon-cli: 3 written, 1 failed, 0 unchanged; journal: ", 0), 0u) << r.err;
     // The row keeps the date the file still holds, and says why it was not written.
     EXPECT_EQ(Lines(r.out).at(2).rfind("b.txt\t29.02.2016 23:59:59\t01.02.2016 23:59:59\tfailed: Error setting time of b.txt: ", 0), 0u)
         << Lines(r.out).at(2);

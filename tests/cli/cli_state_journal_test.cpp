@@ -119,10 +119,12 @@ protected:
 TEST_F(StateJournal, ApplyIsListedByHistoryAndUndoLastGivesTheTimesBackExactlyOnce) {
     const ProgramRun apply = Apply();
     ASSERT_EQ(apply.status, ExitDone) << apply.err;
-    EXPECT_EQ(apply.err, "kalvon-cli: 3 written, 0 failed, 0 unchanged\n");
     for (std::size_t i = 0; i < 3; ++i) ASSERT_NE(Times()[i], before_[i]);
     const std::vector<std::string> journals = FilesIn(Journals());
     ASSERT_EQ(journals.size(), 1u);
+    // The summary names the journal the run wrote.
+    EXPECT_EQ(apply.err.rfind("kalvon-cli: 3 written, 0 failed, 0 unchanged; journal: ", 0), 0u) << apply.err;
+    EXPECT_NE(apply.err.find(journals[0]), std::string::npos) << apply.err;
     // Named by the time of the Start, in UTC and without the colons Windows forbids.
     EXPECT_TRUE(std::regex_match(journals[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.\d{9}Z\.jsonl)")))
         << journals[0];
