@@ -49,9 +49,9 @@ fi
 # The name tests and the list-file harness read names in the character sets whose decoding
 # is not one-to-one by itself (two forms of a character, ASCII look-alikes, joined marks, a
 # letter held back). A locale that cannot be made fails those tests, so say so here.
-for spec in zh_CN:GB18030 zh_TW:BIG5 zh_HK:BIG5-HKSCS zh_TW:EUC-TW hy_AM:ARMSCII-8 \
+for pair in zh_CN:GB18030 zh_TW:BIG5 zh_HK:BIG5-HKSCS zh_TW:EUC-TW hy_AM:ARMSCII-8 \
             yi_US:CP1255 vi_VN:CP1258 vi_VN:TCVN5712-1; do
-  lang=${spec%%:*} charset=${spec#*:}
+  lang=${pair%%:*} charset=${pair#*:}
   name=$lang.$charset
   [ "$charset" != TCVN5712-1 ] || name=$lang.TCVN
   if [ "$(LC_ALL=$name locale charmap 2>/dev/null)" != "$charset" ]; then
