@@ -114,11 +114,6 @@ void EntryBaseSources::ReadAll(const FileList& entries, const BaseDateReader& re
     for (const std::u16string& name : entries) dates_.push_back(reader.Read(name));
 }
 
-void EntryBaseSources::Append(std::u16string_view name, const BaseDateReader& reader) {
-    if (reader.Chain().IsWriteOnly() && dates_.empty()) return;
-    dates_.push_back(reader.Read(name));
-}
-
 void EntryBaseSources::Swap(std::size_t a, std::size_t b) {
     if (a < dates_.size() && b < dates_.size()) std::swap(dates_[a], dates_[b]);
 }

@@ -49,14 +49,13 @@ private:
 std::u16string_view FileNamePart(std::u16string_view name, const PathRules& rules);
 
 // Each entry's base from its source, kept per entry so a file's contents are read once
-// when the chain changes or the entry is added, not at every pass; the entries move with
+// when the chain changes or the list is loaded, not at every pass; the entries move with
 // their files. Entries without one take their last-write time at each pass, as always.
 class EntryBaseSources {
 public:
     // Reads every entry anew with `reader`'s chain; a chain of the last-write time alone
     // reads nothing.
     void ReadAll(const FileList& entries, const BaseDateReader& reader);
-    void Append(std::u16string_view name, const BaseDateReader& reader);
     void Swap(std::size_t a, std::size_t b);
     void Clear() { dates_.clear(); }
 
