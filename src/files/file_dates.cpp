@@ -53,6 +53,12 @@ public:
         if (result) handle_ = handle;
         return result;
     }
+    CallResult OpenSeenFile(std::u16string_view name) {
+        FileHandle handle = platform::NoFileHandle;
+        const CallResult result = files_.OpenSeenFile(name, handle);
+        if (result) handle_ = handle;
+        return result;
+    }
     FileHandle Handle() const { return handle_; }
     void Close() {
         if (handle_ != platform::NoFileHandle) files_.Close(handle_);
@@ -171,9 +177,10 @@ std::optional<TDateTime> FileTimeToLocalDate(FileTime utc, FileSystem& files) {
 }
 
 std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
-                                     FileSystem& files) {
+                                     FileSystem& files, bool* plainFile) {
     FileTime lastWrite = 0;
     const FileSystem::TimeRead read = files.ReadLastWriteTime(name, lastWrite);
+    if (plainFile != nullptr) *plainFile = read.plainFile;
     if (!read.open) {
         ReportFailure(messages, ErrorOpening, name, read.open.error);
         return std::nullopt;
@@ -216,14 +223,16 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
                                          const TimestampChoice& choice, UserMessages& messages,
                                          const TFormatSettings& settings, StartRecordSink& record,
-                                         FileSystem& files) {
+                                         FileSystem& files, EntryKind kind) {
     const platform::LocalOffsetPass pass(files);
     std::vector<KeptLastWrite> keptLastWrites;
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
         OpenFile file(files);
-        if (const CallResult r = file.Open(name, OpenMode::WriteShared); !r) {
+        if (const CallResult r = kind == EntryKind::SeenAsFile ? file.OpenSeenFile(name)
+                                                               : file.Open(name, OpenMode::WriteShared);
+            !r) {
             ReportFailure(messages, ErrorOpening, name, r.error);
             continue;
         }

@@ -30,8 +30,10 @@ inline constexpr std::uint16_t LastWritableYear = 9999;
 
 // The last-write time of the file `name` as a local date-time, for its "Old date". Every
 // failure is reported with MB_OK and gives no value; the caller then drops the entry.
+// `plainFile`, where given, tells whether the name led to a plain file (see EntryKind).
 std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
-                                     platform::FileSystem& files = platform::SystemFileSystem());
+                                     platform::FileSystem& files = platform::SystemFileSystem(),
+                                     bool* plainFile = nullptr);
 
 // The last-write time of the file `name` as a local date-time, read quietly: from the
 // directory entry when the file cannot be opened, and today at 00:00:00 when neither gives
@@ -61,9 +63,14 @@ struct KeptLastWrite {
 // Each file goes to `record` before it is written (Ahead) and again after (Written or
 // NotWritten); when the record refuses an entry, that file and those after it are not
 // written. Returns what was read back of each last-write time written, in row order.
+// Where the entries' dates were read: a name seen to lead to a plain file is opened
+// without asking its kind again (FileSystem::OpenSeenFile).
+enum class EntryKind { Unknown, SeenAsFile };
+
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
-                   platform::FileSystem& files = platform::SystemFileSystem());
+                   platform::FileSystem& files = platform::SystemFileSystem(),
+                   EntryKind kind = EntryKind::Unknown);
 
 // The same without a record, naming dates with LocaleFormats.
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,

@@ -58,6 +58,11 @@ public:
     virtual CallResult OpenExact(std::u16string_view exact, OpenMode mode, FileHandle& handle) {
         return Open(ExactNameText(exact), mode, handle);
     }
+    // Open with WriteShared for a name that led to a plain file when its time was read
+    // (TimeRead::plainFile): its kind, which that read asked, is not asked again.
+    virtual CallResult OpenSeenFile(std::u16string_view name, FileHandle& handle) {
+        return Open(name, OpenMode::WriteShared, handle);
+    }
     // `name` made absolute against the current directory, in the exact form: what a record
     // keeps to find the file again from anywhere, under any locale.
     virtual CallResult ExactFullName(std::u16string_view name, std::u16string& exact) {
@@ -137,6 +142,8 @@ public:
     struct TimeRead {
         CallResult open;
         CallResult getTimes;
+        // The name led to a plain file, which OpenSeenFile may open without asking again.
+        bool plainFile = false;
     };
     virtual TimeRead ReadLastWriteTime(std::u16string_view name, FileTime& lastWrite) {
         TimeRead read;

@@ -144,10 +144,12 @@ platform::ExactTime CurrentInstant() {
 bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u16string_view currentDirectory,
                          const PathRules& rules) {
     entries_.clear();
+    seenAsFile_.clear();
     lineOf_.clear();
     dropped_.clear();
     namedRow_ = 0;
     entries_.reserve(lines.size());
+    seenAsFile_.reserve(lines.size());
     lineOf_.reserve(lines.size());
     rows_.Reserve(lines.size());
 
@@ -179,13 +181,15 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
         // Without a readable current directory no name can be made relative to it; each
         // stays as the list gave it, rather than counting from the root.
         if (!currentDirectory.empty()) entry = MakeRelativeName(base, entry, rules);
-        const std::optional<TDateTime> old = ReadOldDate(entry, reports, files_);
+        bool plainFile = false;
+        const std::optional<TDateTime> old = ReadOldDate(entry, reports, files_, &plainFile);
         if (!old) {
             dropped_.push_back({line, std::move(lines[i]), reports.last});
             continue;
         }
         rows_.AddRow(entry, *old, DateToText(PreviewDateFormat, *old, LocaleFormats));
         entries_.push_back(std::move(entry));
+        seenAsFile_.push_back(plainFile);
         lineOf_.push_back(line);
         std::u16string().swap(lines[i]);
     }
@@ -205,11 +209,13 @@ void DatingSession::SetBase(base::BaseChain chain) {
 
 void DatingSession::SwapEntries(std::size_t s, std::size_t n) {
     std::swap(entries_.at(s), entries_.at(n));
+    std::swap(seenAsFile_.at(s), seenAsFile_.at(n));
     baseSources_.Swap(s, n);
 }
 
 void DatingSession::Clear() {
     entries_ = {};
+    seenAsFile_ = {};
     lineOf_ = {};
     dropped_ = {};
     baseSources_.Clear();
@@ -297,7 +303,8 @@ void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) 
         OneRow row(rows_, i);
         const std::size_t reportsBefore = reports.count;
         record.Begin();
-        for (KeptLastWrite k : ApplyNewDates(one, row, timestamps_, reports, LocaleFormats, record, files_)) {
+        const EntryKind kind = i < seenAsFile_.size() && seenAsFile_[i] != 0 ? EntryKind::SeenAsFile : EntryKind::Unknown;
+        for (KeptLastWrite k : ApplyNewDates(one, row, timestamps_, reports, LocaleFormats, record, files_, kind)) {
             k.row = i;
             results.kept.push_back(k);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <string>
@@ -167,6 +168,8 @@ private:
     platform::FileSystem& files_;
 
     FileList entries_;
+    // By entry: its name led to a plain file when its date was read at load.
+    std::vector<std::uint8_t> seenAsFile_;
     std::vector<std::size_t> lineOf_;
     std::vector<DroppedEntry> dropped_;
     std::size_t namedRow_ = 0;

@@ -291,6 +291,10 @@ TEST(JournalReading, LeavesOutACutOffLastLineOfVersionTwoQuietly) {
         {"an entry line cut", Header() + Lines(a) + JournalAheadLine(b).substr(0, 50), {a}},
         {"a closing line cut", Header() + ahead + kept.substr(0, 20), {aUnknown}},
         {"a closing line cut before its line end", Header() + ahead + kept.substr(0, kept.size() - 1), {a}},
+        // A journal its run never closed ends in the zero bytes of the space reserved for it.
+        {"zero bytes after whole lines", Header() + Lines(a) + std::string(4096, '\0'), {a}},
+        {"zero bytes after a closing line never written", Header() + ahead + std::string(70, '\0'), {aUnknown}},
+        {"zero bytes after an entry line cut", Header() + Lines(a) + JournalAheadLine(b).substr(0, 50) + std::string(9, '\0'), {a}},
     };
     for (const Case& c : cases) {
         const JournalReading reading = ReadJournal(c.text, u"linux");

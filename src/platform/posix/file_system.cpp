@@ -13,6 +13,7 @@
 #include <ctime>
 #include <cwctype>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/case_folding.h"
 #include "platform/file_time.h"
 #include "platform/local_reading.h"
+#include "platform/posix/mapped_append.h"
 #include "platform/posix/name_bytes.h"
 #include "platform/process.h"
 #include "platform/whole_file.h"
@@ -115,6 +117,12 @@ public:
         return OpenBytes(native, mode, handle);
     }
 
+    CallResult OpenSeenFile(std::u16string_view name, FileHandle& handle) override {
+        std::string& native = nameBuffer_;
+        if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
+        return OpenBytes(native, OpenMode::WriteShared, handle, KindSeen::Yes);
+    }
+
     CallResult OpenExact(std::u16string_view exact, OpenMode mode, FileHandle& handle) override {
         std::string& native = nameBuffer_;
         if (!EncodeUtf8Escaped(exact, native)) return CallResult::Failure(ErrorNameNotEncodable);
@@ -154,11 +162,29 @@ public:
             read.open = CallResult::Failure(EISDIR);
         } else if (!ToFileTime(st.st_mtim, lastWrite)) {
             read.getTimes = CallResult::Failure(EOVERFLOW);
+        } else {
+            read.plainFile = S_ISREG(st.st_mode);
         }
         return read;
     }
 
-    void Close(FileHandle handle) override { ::close(static_cast<int>(handle)); }
+    // Within a pass a close waits, and the waiting handles go together: handles opened one
+    // after another have consecutive numbers, and one close_range closes a run of them
+    // where a close per file would cost a call each. Outside a pass it closes at once.
+    void Close(FileHandle handle) override {
+        const int fd = static_cast<int>(handle);
+        // A created file gets its length before anything else may read it.
+        if (MappedAppend* append = AppendOf(fd)) {
+            append->Finish();
+            std::erase_if(appends_, [fd](const auto& a) { return a.first == fd; });
+        }
+        if (passDepth_ == 0) {
+            ::close(fd);
+            return;
+        }
+        waitingCloses_.push_back(fd);
+        if (waitingCloses_.size() >= MaxWaitingCloses) CloseWaiting();
+    }
 
     CallResult GetTimes(FileHandle handle, FileTime* creation, FileTime* lastAccess,
                         FileTime* lastWrite) override {
@@ -262,14 +288,17 @@ public:
         // O_EXCL refuses any existing name, a link included, so nothing is overwritten.
         std::string native;
         if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
-        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY,
+        // Read and write: the appends go through a shared mapping (MappedAppend).
+        const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY,
                               0666);
         if (fd < 0) return LastError();
+        appends_.emplace_back(fd, std::make_unique<MappedAppend>(fd));
         handle = fd;
         return CallResult::Success();
     }
 
     CallResult AppendToFile(FileHandle handle, std::string_view bytes) override {
+        if (MappedAppend* append = AppendOf(static_cast<int>(handle))) return append->Append(bytes);
         while (!bytes.empty()) {
             const ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
             if (n < 0) {
@@ -316,8 +345,10 @@ public:
         }
     }
     void EndPass() override {
-        if (passDepth_ > 0) --passDepth_;
+        if (passDepth_ > 0 && --passDepth_ == 0) CloseWaiting();
     }
+
+    ~PosixFileSystem() override { CloseWaiting(); }
 
     CallResult FileTimeToCalendar(FileTime time, SystemTime& calendar) override {
         if (time > MaxFileTime) return CallResult::Failure(EINVAL);
@@ -373,10 +404,14 @@ public:
 private:
     // Only a file is opened for writing: a device may act on being opened (a tape rewinds
     // when closed) and a pipe may have a reader waiting, so their kind is asked first.
-    CallResult OpenBytes(const std::string& native, OpenMode mode, FileHandle& handle) {
+    // A kind seen when the name's time was read is not asked again: that stat costs as
+    // much as the open. Only a plain file is seen so; anything else is asked here.
+    enum class KindSeen { No, Yes };
+    CallResult OpenBytes(const std::string& native, OpenMode mode, FileHandle& handle,
+                         KindSeen seen = KindSeen::No) {
         // The system would take the name only up to a NUL inside it: another file.
         if (native.find('\0') != std::string::npos) return CallResult::Failure(EINVAL);
-        if (mode != OpenMode::ReadShared) {
+        if (mode != OpenMode::ReadShared && seen == KindSeen::No) {
             struct stat st{};
             if (::stat(native.c_str(), &st) != 0) return LastError();
             if (S_ISDIR(st.st_mode)) return CallResult::Failure(EISDIR);
@@ -399,6 +434,31 @@ private:
         }
         handle = fd;
         return CallResult::Success();
+    }
+
+    MappedAppend* AppendOf(int fd) {
+        for (const auto& [file, append] : appends_) {
+            if (file == fd) return append.get();
+        }
+        return nullptr;
+    }
+
+    // Every handle in a run is one this program opened and has not closed, so nothing else
+    // can hold a number inside it: close_range closes exactly those.
+    void CloseWaiting() {
+        std::sort(waitingCloses_.begin(), waitingCloses_.end());
+        waitingCloses_.erase(std::unique(waitingCloses_.begin(), waitingCloses_.end()), waitingCloses_.end());
+        for (std::size_t first = 0; first < waitingCloses_.size();) {
+            std::size_t last = first;
+            while (last + 1 < waitingCloses_.size() && waitingCloses_[last + 1] == waitingCloses_[last] + 1) ++last;
+            const int low = waitingCloses_[first];
+            const int high = waitingCloses_[last];
+            if (low == high || ::close_range(static_cast<unsigned>(low), static_cast<unsigned>(high), 0) != 0) {
+                for (int fd = low; fd <= high; ++fd) ::close(fd);
+            }
+            first = last + 1;
+        }
+        waitingCloses_.clear();
     }
 
     // The current directory with a "/" at its end, taken once per pass.
@@ -434,6 +494,12 @@ private:
     std::optional<std::u16string> passDirectory_;
     // The bytes of the name in hand, one buffer for all, so a name costs no allocation.
     std::string nameBuffer_;
+    // Handles closed within the pass, not yet closed (see Close): a few, so that a run of
+    // them stays far from the limit of open files.
+    static constexpr std::size_t MaxWaitingCloses = 64;
+    std::vector<int> waitingCloses_;
+    // The files made by CreateNewFile and not yet closed: a journal, now and then a mark.
+    std::vector<std::pair<int, std::unique_ptr<MappedAppend>>> appends_;
 };
 
 PosixFileSystem& ThePosixFileSystem() {
