@@ -6,6 +6,7 @@
 
 #include "dates/date_text.h"
 #include "dates/format_settings.h"
+#include "files/start_opens.h"
 #include "files/system_error.h"
 
 namespace kalvon {
@@ -53,12 +54,8 @@ public:
         if (result) handle_ = handle;
         return result;
     }
-    CallResult OpenSeenFile(std::u16string_view name) {
-        FileHandle handle = platform::NoFileHandle;
-        const CallResult result = files_.OpenSeenFile(name, handle);
-        if (result) handle_ = handle;
-        return result;
-    }
+    // Takes over a handle opened elsewhere.
+    void Adopt(FileHandle handle) { handle_ = handle; }
     FileHandle Handle() const { return handle_; }
     void Close() {
         if (handle_ != platform::NoFileHandle) files_.Close(handle_);
@@ -223,19 +220,21 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows,
                                          const TimestampChoice& choice, UserMessages& messages,
                                          const TFormatSettings& settings, StartRecordSink& record,
-                                         FileSystem& files, EntryKind kind) {
+                                         FileSystem& files, StartOpens* opens) {
     const platform::LocalOffsetPass pass(files);
+    OpensInTurn inTurn(files, choice);
+    StartOpens& opener = opens != nullptr ? *opens : inTurn;
     std::vector<KeptLastWrite> keptLastWrites;
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = entries[i];
+        const StartOpen opened = opener.Next(name);
         OpenFile file(files);
-        if (const CallResult r = kind == EntryKind::SeenAsFile ? file.OpenSeenFile(name)
-                                                               : file.Open(name, OpenMode::WriteShared);
-            !r) {
-            ReportFailure(messages, ErrorOpening, name, r.error);
+        if (!opened.open) {
+            ReportFailure(messages, ErrorOpening, name, opened.open.error);
             continue;
         }
+        file.Adopt(opened.handle);
         // Only a value that came through both conversions may reach the file.
         const std::optional<SystemTime> calendar = WritableCalendar(rows.NewDateValue(i));
         FileTime local = 0;
@@ -258,14 +257,15 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
         entry.Time(Timestamp::LastAccess).written = chosen.lastAccess;
         entry.Time(Timestamp::LastWrite).written = chosen.lastWrite;
 
-        // What is about to be replaced, and which file holds it, on the handle that replaces
-        // it: a time that cannot be recorded is not replaced, since it could not be given back.
-        ExactTimes before;
-        platform::FileIdentity identity;
-        if (const CallResult r = ReadWrittenTimes(files, file.Handle(), entry, before, &identity); !r) {
-            ReportFailure(messages, ErrorGettingTimestamp, name, r.error);
+        // What is about to be replaced, and which file holds it, read on the handle that
+        // replaces it: a time that cannot be recorded is not replaced, since it could not be
+        // given back.
+        if (!opened.read) {
+            ReportFailure(messages, ErrorGettingTimestamp, name, opened.read.error);
             continue;
         }
+        const ExactTimes& before = opened.before;
+        const platform::FileIdentity identity = opened.identity;
         if (const CallResult r = files.ExactFullName(name, entry.name); !r) {
             ReportFailure(messages, ErrorSettingTime, name, r.error);
             continue;

@@ -16,6 +16,8 @@
 
 namespace kalvon {
 
+class StartOpens;
+
 // Which timestamps Start writes: the states of cbCreation, cbLastAccess and cbLastWrite.
 struct TimestampChoice {
     bool creation = false;
@@ -63,14 +65,12 @@ struct KeptLastWrite {
 // Each file goes to `record` before it is written (Ahead) and again after (Written or
 // NotWritten); when the record refuses an entry, that file and those after it are not
 // written. Returns what was read back of each last-write time written, in row order.
-// Where the entries' dates were read: a name seen to lead to a plain file is opened
-// without asking its kind again (FileSystem::OpenSeenFile).
-enum class EntryKind { Unknown, SeenAsFile };
-
+// Each entry's file is opened, and its times before read, by `opens` (start_opens.h) where
+// given, else when its turn comes.
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,
                    UserMessages& messages, const TFormatSettings& settings, StartRecordSink& record,
                    platform::FileSystem& files = platform::SystemFileSystem(),
-                   EntryKind kind = EntryKind::Unknown);
+                   StartOpens* opens = nullptr);
 
 // The same without a record, naming dates with LocaleFormats.
 std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewRows& rows, const TimestampChoice& choice,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,11 @@ public:
     virtual CallResult OpenExact(std::u16string_view exact, OpenMode mode, FileHandle& handle) {
         return Open(ExactNameText(exact), mode, handle);
     }
+    // A file system over the same files for one other thread, to open files and read their
+    // times there while this one goes on within its pass; none where it cannot share its
+    // pass so (a stand-in for tests, a character set whose converters are shared). Only
+    // Open, OpenSeenFile and the reading of times are asked of it; its handles are closed here.
+    virtual std::unique_ptr<FileSystem> ForAnotherThread() { return nullptr; }
     // Open with WriteShared for a name that led to a plain file when its time was read
     // (TimeRead::plainFile): its kind, which that read asked, is not asked again.
     virtual CallResult OpenSeenFile(std::u16string_view name, FileHandle& handle) {

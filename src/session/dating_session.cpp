@@ -9,6 +9,7 @@
 #include "dates/locale_formats.h"
 #include "files/file_base_dates.h"
 #include "files/restore.h"
+#include "files/start_opens.h"
 #include "files/system_error.h"
 #include "session/journal_file.h"
 #include "session/journal_store.h"
@@ -293,6 +294,7 @@ void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) 
     const std::size_t count = results.result.size();
     RowRecord record(journal, keepForUndo_ ? &lastStart_ : nullptr);
     KeptReports reports(reports_);
+    FilesOpenedAhead opens(files_, entries_, timestamps_, seenAsFile_);
     FileList one(1);
     for (std::size_t i = 0; i < count; ++i) {
         if (record.refused) {
@@ -303,8 +305,7 @@ void DatingSession::WriteFiles(StartRecordSink* journal, StartResults& results) 
         OneRow row(rows_, i);
         const std::size_t reportsBefore = reports.count;
         record.Begin();
-        const EntryKind kind = i < seenAsFile_.size() && seenAsFile_[i] != 0 ? EntryKind::SeenAsFile : EntryKind::Unknown;
-        for (KeptLastWrite k : ApplyNewDates(one, row, timestamps_, reports, LocaleFormats, record, files_, kind)) {
+        for (KeptLastWrite k : ApplyNewDates(one, row, timestamps_, reports, LocaleFormats, record, files_, &opens)) {
             k.row = i;
             results.kept.push_back(k);
         }

@@ -117,6 +117,16 @@ public:
         return OpenBytes(native, mode, handle);
     }
 
+    // The pass's character set and nothing else: opening by a relative name and reading
+    // times on a handle need no zone and no directory.
+    std::unique_ptr<FileSystem> ForAnotherThread() override {
+        if (passDepth_ == 0 || CharsetNeedsIconv(charset_)) return nullptr;
+        auto other = std::make_unique<PosixFileSystem>();
+        other->passDepth_ = 1;
+        other->charset_ = charset_;
+        return other;
+    }
+
     CallResult OpenSeenFile(std::u16string_view name, FileHandle& handle) override {
         std::string& native = nameBuffer_;
         if (const CallResult encoded = EncodeName(name, Charset(), native); !encoded) return encoded;
@@ -404,8 +414,10 @@ public:
 private:
     // Only a file is opened for writing: a device may act on being opened (a tape rewinds
     // when closed) and a pipe may have a reader waiting, so their kind is asked first.
-    // A kind seen when the name's time was read is not asked again: that stat costs as
-    // much as the open. Only a plain file is seen so; anything else is asked here.
+    // A kind seen when the name's time was read is not asked before the open (that stat
+    // costs as much as the open) but after it, on the handle. Only a plain file is seen so;
+    // anything else is asked here first. A name that became a device or a pipe since it
+    // was seen is opened, but nothing is written through it.
     enum class KindSeen { No, Yes };
     CallResult OpenBytes(const std::string& native, OpenMode mode, FileHandle& handle,
                          KindSeen seen = KindSeen::No) {
@@ -422,7 +434,19 @@ private:
         int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
         flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
         const int fd = ::open(native.c_str(), flags);
-        if (fd < 0) return LastError();
+        if (fd < 0) {
+            // The kind may have changed since it was seen: asked now, for the report.
+            if (seen == KindSeen::Yes) return OpenBytes(native, mode, handle, KindSeen::No);
+            return LastError();
+        }
+        // Something else put under the name since: nothing is written through it.
+        if (seen == KindSeen::Yes) {
+            struct stat st{};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return CallResult::Failure(ErrorNotAFile);
+            }
+        }
         // Windows cannot open a directory as a file; a directory opens for reading here,
         // so refuse it the same way.
         if (mode == OpenMode::ReadShared) {

@@ -62,6 +62,11 @@ CallResult MappedAppend::MapNextPiece() {
         return CallResult::Success();
     }
     piece_ = static_cast<char*>(map);
+#ifdef MADV_POPULATE_WRITE
+    // The piece's pages made writable in one call rather than one fault each; where the
+    // system cannot, the faults do it.
+    ::madvise(map, PieceSize, MADV_POPULATE_WRITE);
+#endif
     pieceStart_ = start;
     pieceSize_ = PieceSize;
     return CallResult::Success();

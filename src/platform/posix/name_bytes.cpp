@@ -262,6 +262,8 @@ std::u16string DecodeNameBytes(std::string_view bytes, std::string_view charset)
     return codec->Decode(bytes);
 }
 
+bool CharsetNeedsIconv(std::string_view charset) { return KindOf(charset) == CharsetKind::Other; }
+
 bool EncodeNameBytes(std::u16string_view name, std::string_view charset, std::string& bytes) {
     switch (KindOf(charset)) {
         case CharsetKind::Utf8:

@@ -21,6 +21,10 @@ std::u16string DecodeNameBytes(std::string_view bytes, std::string_view charset)
 // a character. A name is never encoded with a stand-in character.
 bool EncodeNameBytes(std::u16string_view name, std::string_view charset, std::string& bytes);
 
+// Whether names in `charset` are converted by iconv, with converters this layer keeps for
+// every caller: only one thread at a time may then encode or decode names.
+bool CharsetNeedsIconv(std::string_view charset);
+
 // The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), as nl_langinfo
 // names it, read without touching the process's own locale; read again only when those
 // variables (or LOCPATH) change.

@@ -1,0 +1,168 @@
+// Start opens its files on a second thread, ahead of the writing, where the system allows:
+// a long list with failures in it and files named twice close together gets the same
+// results, reports, journal and times as when each file is opened in its turn, and the
+// undo gives every file back exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/files_test_support.h"
+#include "session/dating_session.h"
+#include "support/state_folder_env.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kalvon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExactFileTimes;
+using testing::ReadExactTimesByName;
+
+class Rows final : public SessionRows {
+public:
+    std::size_t RowCount() const override { return rows.size(); }
+    TDateTime OldDateValue(std::size_t r) const override { return rows.at(r).oldValue; }
+    std::u16string OldDateText(std::size_t r) const override { return rows.at(r).oldText; }
+    void SetOldDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).oldValue = v, rows.at(r).oldText = t; }
+    TDateTime NewDateValue(std::size_t r) const override { return rows.at(r).newValue; }
+    std::u16string NewDateText(std::size_t r) const override { return rows.at(r).newText; }
+    void SetNewDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).newValue = v, rows.at(r).newText = t; }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void Reserve(std::size_t count) override { rows.reserve(count); }
+    void AddRow(const std::u16string&, TDateTime old, std::u16string text) override { rows.push_back({old, text, old, text}); }
+
+    std::vector<testing::FakeRow> rows;
+};
+
+class Days final : public ComponentSettings {
+public:
+    bool IsChecked(DateComponent c) const override { return c == DateComponent::Days || c == DateComponent::Seconds; }
+    std::int32_t StartValue(DateComponent c) const override { return c == DateComponent::Days ? 1 : 0; }
+    std::int32_t IncrementValue(DateComponent c) const override { return IsChecked(c) ? 1 : 0; }
+};
+
+struct StartRun {
+    StartResults results;
+    std::vector<std::u16string> reports;
+    std::string journal;  // without its first line, which holds the time of the run
+    std::vector<ExactFileTimes> after;
+};
+
+class OpenedAhead : public ::testing::Test {
+protected:
+    static constexpr std::size_t Files = 150;
+
+    OpenedAhead() {
+        for (std::size_t i = 0; i < Files; ++i) {
+            std::u16string name = u"f" + Digits(i) + u".txt";
+            names.push_back(folder.Write(name, "data"));
+            const platform::ExactTime t{testing::UnixTicks(1600000000 + static_cast<std::int64_t>(i) * 3607, 1234567), 89};
+            testing::SetExactTimesByName(names.back(), {t, t});
+        }
+        // Where the system makes no links, the file is named twice by one name.
+        std::error_code linked;
+        fs::create_hard_link(testing::ToPath(names[88]), folder.Path() / "link.txt", linked);
+        for (const std::u16string& n : names) before.push_back(ReadExactTimesByName(n));
+        // The list: every file, and close together a file named twice and two links of one.
+        lines = names;
+        lines.insert(lines.begin() + 70, names[65]);
+        lines.insert(lines.begin() + 91, linked ? names[88] : folder.Name(u"link.txt"));
+    }
+    static std::u16string Digits(std::size_t i) {
+        const std::string s = std::to_string(1000 + i).substr(1);
+        return std::u16string(s.begin(), s.end());
+    }
+    std::vector<ExactFileTimes> Times() const {
+        std::vector<ExactFileTimes> times;
+        for (const std::u16string& n : names) times.push_back(ReadExactTimesByName(n));
+        return times;
+    }
+
+    // Loads, then takes three files away from Start: one removed, one a folder now, one a
+    // pipe now; then Start, and the undo.
+    StartRun StartWith(platform::FileSystem& files, const std::u16string& journal) {
+        Rows rows;
+        testing::RecordingMessages reports;
+        Days days;
+        DatingSession session(rows, reports, files);
+        session.SetComponents(days);
+        session.SetBaseDateRead(BaseDateRead::AtLoad);
+        session.SetJournal({JournalPlace::File, folder.Name(journal), u"test"});
+        EXPECT_TRUE(session.Load(lines, {u"/nowhere/kalvon", {}}, u"", NativePathRules()));
+        session.Recompute(true);
+        fs::remove(testing::ToPath(names[40]));
+        fs::remove(testing::ToPath(names[41]));
+        fs::create_directory(testing::ToPath(names[41]));
+#ifndef _WIN32
+        fs::remove(testing::ToPath(names[100]));
+        EXPECT_EQ(::mkfifo(testing::ToPath(names[100]).c_str(), 0600), 0);
+#endif
+        StartRun run;
+        run.results = session.Start();
+        run.reports = reports.Texts();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool takenAway = i == 40 || i == 41 || i == 100;
+            run.after.push_back(takenAway ? ExactFileTimes{} : ReadExactTimesByName(names[i]));
+        }
+        run.journal = testing::ReadBytes(testing::ToPath(folder.Name(journal)));
+        run.journal.erase(0, run.journal.find('\n'));
+
+        EXPECT_TRUE(session.Undo());
+        // The files taken away come back for the next run, with their times.
+        for (const std::size_t i : {std::size_t{40}, std::size_t{41}, std::size_t{100}}) {
+            fs::remove(testing::ToPath(names[i]));
+            folder.Write(names[i].substr(folder.Text().size() + 1), "data");
+            testing::SetExactTimesByName(names[i], before[i]);
+        }
+        EXPECT_EQ(Times(), before);
+        return run;
+    }
+
+    testing::TempFolder folder;
+    testing::TempFolder stateBase;
+    testing::ScopedStateFolder state{stateBase.Path()};
+    std::vector<std::u16string> names;
+    std::vector<ExactFileTimes> before;
+    FileList lines;
+};
+
+TEST_F(OpenedAhead, GivesWhatOpeningEachInItsTurnGives) {
+    testing::FaultableFileSystem inTurn;  // shares no work with another thread
+    const StartRun expected = StartWith(inTurn, u"in-turn.jsonl");
+    const StartRun ahead = StartWith(platform::SystemFileSystem(), u"ahead.jsonl");
+
+    EXPECT_EQ(ahead.results.result, expected.results.result);
+    EXPECT_EQ(ahead.results.error, expected.results.error);
+    EXPECT_EQ(ahead.results.lastWriteBefore, expected.results.lastWriteBefore);
+    EXPECT_EQ(ahead.reports, expected.reports);
+    for (std::size_t i = 0; i < Files; ++i) EXPECT_EQ(ahead.after[i], expected.after[i]) << i;
+    EXPECT_TRUE(ahead.journal == expected.journal);
+
+    // Rows 40, 41 and (on POSIX) 100 failed at the open; a file named twice, and a file
+    // named by two links, each got its second row's date over what its first row wrote.
+    for (const std::size_t row : {std::size_t{40}, std::size_t{41}}) {
+        EXPECT_EQ(ahead.results.result[row], StartResult::Failed) << row;
+        EXPECT_EQ(ahead.results.error[row].rfind(u"Error opening " + names[row], 0), 0u) << row;
+    }
+    ASSERT_TRUE(ahead.results.lastWriteBefore[70]);
+    EXPECT_NE(*ahead.results.lastWriteBefore[70], before[65].lastWrite);
+    EXPECT_NE(ahead.after[65], before[65]);
+    ASSERT_TRUE(ahead.results.lastWriteBefore[91]);
+    EXPECT_NE(*ahead.results.lastWriteBefore[91], before[88].lastWrite);
+#ifndef _WIN32
+    EXPECT_EQ(ahead.results.result[102], StartResult::Failed);  // names[100], after the two rows put in
+    EXPECT_EQ(ahead.results.error[102].rfind(u"Error opening " + names[100], 0), 0u);
+#endif
+}
+
+}  // namespace
+}  // namespace kalvon
