@@ -173,11 +173,16 @@ std::optional<TDateTime> FileTimeToLocalDate(FileTime utc, FileSystem& files) {
     return c.value;
 }
 
-std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
-                                     FileSystem& files, bool* plainFile) {
-    FileTime lastWrite = 0;
-    const FileSystem::TimeRead read = files.ReadLastWriteTime(name, lastWrite);
-    if (plainFile != nullptr) *plainFile = read.plainFile;
+std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages, FileSystem& files) {
+    LastWriteRead read;
+    read.read = files.ReadLastWriteTime(name, read.lastWrite);
+    return OldDateFrom(name, read, messages, files);
+}
+
+std::optional<TDateTime> OldDateFrom(std::u16string_view name, const LastWriteRead& lastWriteRead,
+                                     UserMessages& messages, FileSystem& files) {
+    const FileSystem::TimeRead& read = lastWriteRead.read;
+    const FileTime lastWrite = lastWriteRead.lastWrite;
     if (!read.open) {
         ReportFailure(messages, ErrorOpening, name, read.open.error);
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "dates/format_settings.h"
 #include "dates/preview_rows.h"
 #include "files/file_list.h"
+#include "files/last_write_reads.h"
 #include "files/start_record.h"
 #include "files/user_messages.h"
 #include "platform/file_system.h"
@@ -32,10 +33,11 @@ inline constexpr std::uint16_t LastWritableYear = 9999;
 
 // The last-write time of the file `name` as a local date-time, for its "Old date". Every
 // failure is reported with MB_OK and gives no value; the caller then drops the entry.
-// `plainFile`, where given, tells whether the name led to a plain file (see EntryKind).
 std::optional<TDateTime> ReadOldDate(std::u16string_view name, UserMessages& messages,
-                                     platform::FileSystem& files = platform::SystemFileSystem(),
-                                     bool* plainFile = nullptr);
+                                     platform::FileSystem& files = platform::SystemFileSystem());
+// The same from a read made already (last_write_reads.h).
+std::optional<TDateTime> OldDateFrom(std::u16string_view name, const LastWriteRead& read,
+                                     UserMessages& messages, platform::FileSystem& files);
 
 // The last-write time of the file `name` as a local date-time, read quietly: from the
 // directory entry when the file cannot be opened, and today at 00:00:00 when neither gives

@@ -164,6 +164,14 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
     KeptReports reports(reports_);
     // One local offset for the whole list.
     const platform::LocalOffsetPass pass(files_);
+    // First the names, then their dates read together (the reads cost most of the load).
+    struct Candidate {
+        std::size_t index;  // in `lines`
+        std::u16string entry;
+        bool named;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t line = i + 1;
         // A dropped line is kept as the list gave it.
@@ -176,23 +184,39 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
             dropped_.push_back({line, std::move(lines[i]), u"This is the program's own file"});
             continue;
         }
-        // The user pointed at this file, so entries dropped before it must not move the
-        // selection on: its row is the number of rows kept before it. The last such line wins.
-        if (hasNamedFile && entry == namedFile) namedRow_ = entries_.size();
+        const bool named = hasNamedFile && entry == namedFile;
         // Without a readable current directory no name can be made relative to it; each
         // stays as the list gave it, rather than counting from the root.
         if (!currentDirectory.empty()) entry = MakeRelativeName(base, entry, rules);
-        bool plainFile = false;
-        const std::optional<TDateTime> old = ReadOldDate(entry, reports, files_, &plainFile);
+        candidates.push_back({i, std::move(entry), named});
+    }
+    std::vector<std::u16string_view> names;
+    names.reserve(candidates.size());
+    for (const Candidate& c : candidates) names.push_back(c.entry);
+    const std::vector<LastWriteRead> reads = ReadLastWriteTimes(names, files_);
+    names = {};
+
+    const bool droppedByName = !dropped_.empty();
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        Candidate& c = candidates[k];
+        // The user pointed at this file, so entries dropped before it must not move the
+        // selection on: its row is the number of rows kept before it. The last such line wins.
+        if (c.named) namedRow_ = entries_.size();
+        const std::optional<TDateTime> old = OldDateFrom(c.entry, reads[k], reports, files_);
         if (!old) {
-            dropped_.push_back({line, std::move(lines[i]), reports.last});
+            dropped_.push_back({c.index + 1, std::move(lines[c.index]), reports.last});
             continue;
         }
-        rows_.AddRow(entry, *old, DateToText(PreviewDateFormat, *old, LocaleFormats));
-        entries_.push_back(std::move(entry));
-        seenAsFile_.push_back(plainFile);
-        lineOf_.push_back(line);
-        std::u16string().swap(lines[i]);
+        rows_.AddRow(c.entry, *old, DateToText(PreviewDateFormat, *old, LocaleFormats));
+        entries_.push_back(std::move(c.entry));
+        seenAsFile_.push_back(reads[k].read.plainFile);
+        lineOf_.push_back(c.index + 1);
+        std::u16string().swap(lines[c.index]);
+    }
+    // In the order of the list, as they were met.
+    if (droppedByName) {
+        std::stable_sort(dropped_.begin(), dropped_.end(),
+                         [](const DroppedEntry& a, const DroppedEntry& b) { return a.line < b.line; });
     }
     if (entries_.empty()) {
         reports_.ShowMessageBox(std::u16string(NoFileAddedMessage), MessageStyle::Ok);

@@ -1,7 +1,8 @@
-// Start opens its files on a second thread, ahead of the writing, where the system allows:
-// a long list with failures in it and files named twice close together gets the same
-// results, reports, journal and times as when each file is opened in its turn, and the
-// undo gives every file back exactly.
+// A long list's work on two threads where the system allows: its load reads the dates of
+// its second half on another thread, and Start opens its files there ahead of the writing.
+// With failures in the list and files named twice close together, both give what one
+// thread gives: the same rows, dropped lines, results, reports, journal and times, and
+// the undo gives every file back exactly.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,11 +58,11 @@ struct StartRun {
     std::vector<ExactFileTimes> after;
 };
 
-class OpenedAhead : public ::testing::Test {
+class OnTwoThreads : public ::testing::Test {
 protected:
-    static constexpr std::size_t Files = 150;
+    static constexpr std::size_t Files = 300;
 
-    OpenedAhead() {
+    OnTwoThreads() {
         for (std::size_t i = 0; i < Files; ++i) {
             std::u16string name = u"f" + Digits(i) + u".txt";
             names.push_back(folder.Write(name, "data"));
@@ -135,7 +136,60 @@ protected:
     FileList lines;
 };
 
-TEST_F(OpenedAhead, GivesWhatOpeningEachInItsTurnGives) {
+TEST_F(OnTwoThreads, ALoadReadsWhatOneThreadReads) {
+    // Dropped lines in both halves: names that are gone, a name ending in a separator, a
+    // folder; the named file after them.
+    FileList list = names;
+    list.insert(list.begin() + 10, folder.Name(u"gone1.txt"));
+    list.insert(list.begin() + 150, folder.Text() + u"/sub/");
+    fs::create_directory(folder.Path() / "folder");
+    list.insert(list.begin() + 200, folder.Name(u"folder"));
+    list.insert(list.begin() + 260, folder.Name(u"gone2.txt"));
+    const CommandLine named{u"/nowhere/kalvon", {folder.Name(u"list.txt"), names[220]}};
+    struct Loaded {
+        bool ok;
+        FileList entries;
+        std::vector<std::size_t> lineOf;
+        std::vector<std::pair<std::size_t, std::u16string>> dropped;  // line, why
+        std::size_t namedRow;
+        std::vector<std::u16string> oldTexts;
+        std::vector<std::u16string> reports;
+    };
+    const auto load = [&](platform::FileSystem& files) {
+        Rows rows;
+        testing::RecordingMessages reports;
+        DatingSession session(rows, reports, files);
+        Loaded l;
+        l.ok = session.Load(list, named, u"", NativePathRules());
+        l.entries = session.Entries();
+        l.lineOf = session.LineOf();
+        for (const DroppedEntry& d : session.Dropped()) l.dropped.push_back({d.line, d.why});
+        l.namedRow = session.NamedRow();
+        for (const testing::FakeRow& r : rows.rows) l.oldTexts.push_back(r.oldText);
+        l.reports = reports.Texts();
+        return l;
+    };
+    testing::FaultableFileSystem inTurn;
+    const Loaded expected = load(inTurn);
+    const Loaded shared = load(platform::SystemFileSystem());
+
+    ASSERT_TRUE(shared.ok);
+    EXPECT_EQ(shared.entries, expected.entries);
+    EXPECT_EQ(shared.lineOf, expected.lineOf);
+    EXPECT_EQ(shared.dropped, expected.dropped);
+    EXPECT_EQ(shared.namedRow, expected.namedRow);
+    EXPECT_EQ(shared.oldTexts, expected.oldTexts);
+    EXPECT_EQ(shared.reports, expected.reports);
+    ASSERT_EQ(shared.entries.size(), Files);
+    ASSERT_EQ(shared.dropped.size(), 4u);
+    EXPECT_EQ(shared.dropped[0].first, 11u);
+    EXPECT_EQ(shared.dropped[1].first, 151u);
+    EXPECT_EQ(shared.dropped[2].first, 201u);
+    EXPECT_EQ(shared.dropped[3].first, 261u);
+    EXPECT_EQ(shared.entries[shared.namedRow], names[220]);
+}
+
+TEST_F(OnTwoThreads, GivesWhatOpeningEachInItsTurnGives) {
     testing::FaultableFileSystem inTurn;  // shares no work with another thread
     const StartRun expected = StartWith(inTurn, u"in-turn.jsonl");
     const StartRun ahead = StartWith(platform::SystemFileSystem(), u"ahead.jsonl");
