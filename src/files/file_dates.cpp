@@ -227,8 +227,9 @@ std::vector<KeptLastWrite> ApplyNewDates(const FileList& entries, const PreviewR
                                          const TFormatSettings& settings, StartRecordSink& record,
                                          FileSystem& files, StartOpens* opens) {
     const platform::LocalOffsetPass pass(files);
-    OpensInTurn inTurn(files, choice);
-    StartOpens& opener = opens != nullptr ? *opens : inTurn;
+    std::optional<OpensInTurn> inTurn;
+    if (opens == nullptr) inTurn.emplace(files, choice);
+    StartOpens& opener = opens != nullptr ? *opens : *inTurn;
     std::vector<KeptLastWrite> keptLastWrites;
     const std::size_t count = std::min(entries.size(), rows.RowCount());
     for (std::size_t i = 0; i < count; ++i) {

@@ -26,7 +26,9 @@ constexpr std::size_t Count = 1500;
 
 StartRecordEntry Entry(std::size_t i) {
     StartRecordEntry e;
-    e.name = u"/tmp/" + std::u16string(2000, u'a' + static_cast<char16_t>(i % 26)) + u"." +
+    // An absolute name, as a journal's reader asks.
+    const std::u16string root = platform::SystemName == u"windows" ? u"C:\\" : u"/tmp/";
+    e.name = root + std::u16string(2000, u'a' + static_cast<char16_t>(i % 26)) + u"." +
              std::u16string(1, u'0' + static_cast<char16_t>(i % 10));
     e.identity = platform::FileIdentity{1, i};
     RecordedTime& w = e.Time(Timestamp::LastWrite);
