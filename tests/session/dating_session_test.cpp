@@ -9,9 +9,9 @@
 #include "dates/random_generator.h"
 #include "files/files_test_support.h"
 #include "session/dating_session.h"
+#include "session/session_test_support.h"
 #include "session/journal_store.h"
 #include "session/session_texts.h"
-#include "support/state_folder_env.h"
 
 namespace kalvon {
 namespace {
@@ -20,27 +20,7 @@ using testing::ExactFileTimes;
 using testing::ReadExactTimesByName;
 using testing::UnixTicks;
 
-// The rows of a front, as the session fills them.
-class Rows final : public SessionRows {
-public:
-    std::size_t RowCount() const override { return rows.size(); }
-    TDateTime OldDateValue(std::size_t r) const override { return rows.at(r).oldValue; }
-    std::u16string OldDateText(std::size_t r) const override { return rows.at(r).oldText; }
-    void SetOldDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).oldValue = v, rows.at(r).oldText = t; }
-    TDateTime NewDateValue(std::size_t r) const override { return rows.at(r).newValue; }
-    std::u16string NewDateText(std::size_t r) const override { return rows.at(r).newText; }
-    void SetNewDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).newValue = v, rows.at(r).newText = t; }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void Reserve(std::size_t count) override { rows.reserve(count); }
-    void AddRow(const std::u16string& name, TDateTime old, std::u16string text) override {
-        names.push_back(name);
-        rows.push_back({old, text, old, text});
-    }
-
-    std::vector<std::u16string> names;
-    std::vector<testing::FakeRow> rows;
-};
+using Rows = testing::FakeSessionRows;
 
 // Checked components with their start and increment; the others unchecked.
 class Components final : public ComponentSettings {
@@ -56,7 +36,7 @@ private:
 
 // Three files last written at 10:00:00 UTC on 2021-03-10, 11 and 12, with sub-second times
 // where the system keeps them; the state folder in a folder of the test.
-class Session : public ::testing::Test {
+class Session : public testing::SessionFilesTest {
 protected:
     Session() {
         for (int i = 0; i < 3; ++i) {
@@ -76,17 +56,6 @@ protected:
         return session.Load(lines, named.empty() ? CommandLine{u"/nowhere/kalvon", {}} : Named(named), u"",
                             NativePathRules());
     }
-    std::vector<ExactFileTimes> Times() const {
-        std::vector<ExactFileTimes> times;
-        for (const std::u16string& n : names) times.push_back(ReadExactTimesByName(n));
-        return times;
-    }
-
-    testing::TempFolder folder;
-    testing::TempFolder stateBase;
-    testing::ScopedStateFolder state{stateBase.Path()};
-    std::vector<std::u16string> names;
-    std::vector<ExactFileTimes> before;
     Rows rows;
     testing::RecordingMessages reports;
     Components days{{{DateComponent::Days, {20, 2}}}};

@@ -12,7 +12,7 @@
 
 #include "files/files_test_support.h"
 #include "session/dating_session.h"
-#include "support/state_folder_env.h"
+#include "session/session_test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -27,22 +27,7 @@ namespace fs = std::filesystem;
 using testing::ExactFileTimes;
 using testing::ReadExactTimesByName;
 
-class Rows final : public SessionRows {
-public:
-    std::size_t RowCount() const override { return rows.size(); }
-    TDateTime OldDateValue(std::size_t r) const override { return rows.at(r).oldValue; }
-    std::u16string OldDateText(std::size_t r) const override { return rows.at(r).oldText; }
-    void SetOldDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).oldValue = v, rows.at(r).oldText = t; }
-    TDateTime NewDateValue(std::size_t r) const override { return rows.at(r).newValue; }
-    std::u16string NewDateText(std::size_t r) const override { return rows.at(r).newText; }
-    void SetNewDate(std::size_t r, TDateTime v, std::u16string t) override { rows.at(r).newValue = v, rows.at(r).newText = t; }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void Reserve(std::size_t count) override { rows.reserve(count); }
-    void AddRow(const std::u16string&, TDateTime old, std::u16string text) override { rows.push_back({old, text, old, text}); }
-
-    std::vector<testing::FakeRow> rows;
-};
+using Rows = testing::FakeSessionRows;
 
 class Days final : public ComponentSettings {
 public:
@@ -58,7 +43,7 @@ struct StartRun {
     std::vector<ExactFileTimes> after;
 };
 
-class OnTwoThreads : public ::testing::Test {
+class OnTwoThreads : public testing::SessionFilesTest {
 protected:
     static constexpr std::size_t Files = 300;
 
@@ -82,12 +67,6 @@ protected:
         const std::string s = std::to_string(1000 + i).substr(1);
         return std::u16string(s.begin(), s.end());
     }
-    std::vector<ExactFileTimes> Times() const {
-        std::vector<ExactFileTimes> times;
-        for (const std::u16string& n : names) times.push_back(ReadExactTimesByName(n));
-        return times;
-    }
-
     // Loads, then takes three files away from Start: one removed, one a folder now, one a
     // pipe now; then Start, and the undo.
     StartRun StartWith(platform::FileSystem& files, const std::u16string& journal) {
@@ -128,11 +107,6 @@ protected:
         return run;
     }
 
-    testing::TempFolder folder;
-    testing::TempFolder stateBase;
-    testing::ScopedStateFolder state{stateBase.Path()};
-    std::vector<std::u16string> names;
-    std::vector<ExactFileTimes> before;
     FileList lines;
 };
 
