@@ -56,6 +56,7 @@ FilesOpenedAhead::FilesOpenedAhead(FileSystem& files, const FileList& entries, c
     if (!other_) return;
     slots_.resize(Ahead);
     takenIdentity_.resize(Ahead);
+    end_.store(entries.size(), std::memory_order_relaxed);
     try {
         thread_ = std::thread([this] { OpenAll(*other_); });
     } catch (const std::system_error&) {
@@ -90,8 +91,11 @@ void FilesOpenedAhead::OpenAll(FileSystem& other) {
         // The entry taken last may still be in the middle of its writing.
         slot.readAfter = taken > 0 ? taken - 1 : 0;
         slot.open = OpenAndRead(other, entries_[i], Seen(&seenAsFile_, i), written_);
+        const bool outOfHandles = !slot.open.open && platform::IsOutOfHandles(slot.open.open.error);
+        if (outOfHandles) end_.store(i + 1, std::memory_order_relaxed);
         opened_.store(i + 1, std::memory_order_release);
         opened_.notify_one();
+        if (outOfHandles) return;
     }
 }
 
@@ -101,6 +105,11 @@ StartOpen FilesOpenedAhead::Next(std::u16string_view name) {
     if (i >= entries_.size()) return OpenAndRead(files_, name, false, written_);
     std::size_t opened = opened_.load(std::memory_order_acquire);
     while (opened <= i) {
+        // The thread stopped before this entry (end_ is stored before opened_).
+        if (i >= end_.load(std::memory_order_relaxed)) {
+            taken_.store(i + 1, std::memory_order_release);
+            return OpenAndRead(files_, name, entries_[i] == name && Seen(&seenAsFile_, i), written_);
+        }
         opened_.wait(opened, std::memory_order_acquire);
         opened = opened_.load(std::memory_order_acquire);
     }
@@ -111,6 +120,8 @@ StartOpen FilesOpenedAhead::Next(std::u16string_view name) {
         // Not the entry that was opened for this turn: that one is no answer for this name.
         if (open.handle != platform::NoFileHandle) files_.Close(open.handle);
         open = OpenAndRead(files_, name, false, written_);
+    } else if (!open.open) {
+        open = OpenAndRead(files_, name, Seen(&seenAsFile_, i), written_);
     } else if (open.open && open.read && open.identity != platform::FileIdentity{}) {
         for (std::size_t j = slot.readAfter; j < i; ++j) {
             if (takenIdentity_[j % Ahead] == open.identity) {

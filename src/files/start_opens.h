@@ -55,7 +55,10 @@ private:
 //
 // A file read ahead may be written in between, when the list names it twice (or two of
 // its links): its times before are then read again on its handle, so that each entry
-// records what the one before it left.
+// records what the one before it left. An entry the thread could not open is opened again
+// in its turn, so its report is the one a single thread gives; once the thread runs out
+// of handles, it stops and leaves every entry after it to its turn, so that the handles it
+// holds cost no file its write.
 class FilesOpenedAhead final : public StartOpens {
 public:
     FilesOpenedAhead(platform::FileSystem& files, const FileList& entries, const TimestampChoice& choice,
@@ -71,8 +74,9 @@ private:
         StartOpen open;
         std::size_t readAfter = 0;  // entries taken when it was read
     };
-    // Entries opened and not yet taken: a bound on the handles held for them.
-    static constexpr std::size_t Ahead = 32;
+    // Entries opened and not yet taken: a bound on the handles held for them, and room
+    // for the thread to run ahead while the writing waits on the disk.
+    static constexpr std::size_t Ahead = 64;
     // Below this many entries a thread costs more than it saves.
     static constexpr std::size_t FewestEntries = 64;
 
@@ -87,6 +91,9 @@ private:
     std::vector<Slot> slots_;  // entry i in slot i % Ahead
     std::vector<platform::FileIdentity> takenIdentity_;  // likewise, of the entries taken
     std::atomic<std::size_t> opened_{0};
+    // The entries the thread opens: all, unless it ran out of handles and left the rest
+    // to their turns.
+    std::atomic<std::size_t> end_{0};
     std::atomic<std::size_t> taken_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;

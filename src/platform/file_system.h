@@ -34,6 +34,10 @@ CallResult ReadWholeFile(std::u16string_view name, std::string& content);
 // Whether this system can give a file a new creation time (POSIX cannot).
 bool CanSetCreationTime();
 
+// Whether an open failed for want of handles: the process (or the system) holds as many
+// open files as it may.
+bool IsOutOfHandles(ErrorCode code);
+
 // How a file is opened; the values are the program's open-mode numbers.
 enum class OpenMode : int {
     ReadShared = 64,      // read; others may read and write

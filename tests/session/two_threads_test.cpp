@@ -5,6 +5,7 @@
 // the undo gives every file back exactly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,7 +17,9 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -191,6 +194,43 @@ TEST_F(OnTwoThreads, GivesWhatOpeningEachInItsTurnGives) {
     EXPECT_EQ(ahead.results.error[102].rfind(u"Error opening " + names[100], 0), 0u);
 #endif
 }
+
+#ifndef _WIN32
+// Under a low limit of open files the handles held ahead and those waiting to be closed
+// cost no file its write: each is opened again in its turn, after the waiting are closed.
+TEST_F(OnTwoThreads, ALowLimitOfOpenFilesFailsNoFile) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{40, 40};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+        Rows rows;
+        testing::RecordingMessages reports;
+        Days days;
+        DatingSession session(rows, reports);
+        session.SetComponents(days);
+        session.SetBaseDateRead(BaseDateRead::AtLoad);
+        session.SetJournal({JournalPlace::File, folder.Name(u"j.jsonl"), u"test"});
+        if (!session.Load(lines, {u"/nowhere/kalvon", {}}, u"", NativePathRules())) ::_exit(3);
+        session.Recompute(true);
+        const StartResults results = session.Start();
+        std::size_t written = 0;
+        for (const StartResult r : results.result) written += r == StartResult::Written ? 1 : 0;
+        if (written != lines.size() || !reports.shown.empty()) {
+            std::fprintf(stderr, "written %zu of %zu; journal %d; %s\n", written, lines.size(),
+                         static_cast<int>(results.journalFailure),
+                         reports.shown.empty() ? "" : Utf16ToUtf8(reports.shown[0].text).c_str());
+            ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (std::size_t i = 0; i < Files; ++i) EXPECT_NE(ReadExactTimesByName(names[i]), before[i]) << i;
+}
+#endif
 
 }  // namespace
 }  // namespace kalvon

@@ -433,7 +433,12 @@ private:
         // only times are read and written, never data.
         int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
         flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_WRONLY;
-        const int fd = ::open(native.c_str(), flags);
+        int fd = ::open(native.c_str(), flags);
+        // The handles waiting to be closed (see Close) are no reason to fail.
+        if (fd < 0 && errno == EMFILE && !waitingCloses_.empty()) {
+            CloseWaiting();
+            fd = ::open(native.c_str(), flags);
+        }
         if (fd < 0) {
             // The kind may have changed since it was seen: asked now, for the report.
             if (seen == KindSeen::Yes) return OpenBytes(native, mode, handle, KindSeen::No);
@@ -651,6 +656,8 @@ std::u16string LowerCaseName(std::u16string_view name) {
 }
 
 bool CanSetCreationTime() { return false; }
+
+bool IsOutOfHandles(ErrorCode code) { return code == EMFILE || code == ENFILE; }
 
 FileSystem& SystemFileSystem() { return ThePosixFileSystem(); }
 

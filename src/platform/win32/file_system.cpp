@@ -353,6 +353,8 @@ std::u16string LowerCaseName(std::u16string_view name) {
 
 bool CanSetCreationTime() { return true; }
 
+bool IsOutOfHandles(ErrorCode code) { return code == ERROR_TOO_MANY_OPEN_FILES; }
+
 FileSystem& SystemFileSystem() {
     static Win32FileSystem system;
     return system;
