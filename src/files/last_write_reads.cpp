@@ -11,14 +11,14 @@ namespace {
 // Below this many names a thread costs more than it saves.
 constexpr std::size_t FewestNamesToShare = 256;
 
-void ReadRange(platform::FileSystem& files, const std::vector<std::u16string_view>& names,
+void ReadRange(platform::FileSystem& files, const std::vector<std::u16string>& names,
                std::vector<LastWriteRead>& reads, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) reads[i].read = files.ReadLastWriteTime(names[i], reads[i].lastWrite);
 }
 
 }  // namespace
 
-std::vector<LastWriteRead> ReadLastWriteTimes(const std::vector<std::u16string_view>& names,
+std::vector<LastWriteRead> ReadLastWriteTimes(const std::vector<std::u16string>& names,
                                               platform::FileSystem& files) {
     std::vector<LastWriteRead> reads(names.size());
     const std::unique_ptr<platform::FileSystem> other =

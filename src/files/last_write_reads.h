@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -18,7 +18,7 @@ struct LastWriteRead {
 // pass with another thread (FileSystem::ForAnotherThread), the second half is read there
 // meanwhile: each read is a system call that costs more than all else a load does with a
 // name, and two processors make them side by side.
-std::vector<LastWriteRead> ReadLastWriteTimes(const std::vector<std::u16string_view>& names,
+std::vector<LastWriteRead> ReadLastWriteTimes(const std::vector<std::u16string>& names,
                                               platform::FileSystem& files);
 
 }  // namespace kalvon

@@ -149,7 +149,6 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
     lineOf_.clear();
     dropped_.clear();
     namedRow_ = 0;
-    entries_.reserve(lines.size());
     seenAsFile_.reserve(lines.size());
     lineOf_.reserve(lines.size());
     rows_.Reserve(lines.size());
@@ -165,13 +164,13 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
     // One local offset for the whole list.
     const platform::LocalOffsetPass pass(files_);
     // First the names, then their dates read together (the reads cost most of the load).
-    struct Candidate {
-        std::size_t index;  // in `lines`
-        std::u16string entry;
-        bool named;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(lines.size());
+    // A line that is its own entry is let go at once and taken back from the entry if the
+    // entry is dropped: a long list is then held once, not twice.
+    FileList names;
+    std::vector<std::size_t> lineIndex;
+    names.reserve(lines.size());
+    lineIndex.reserve(lines.size());
+    std::size_t named = lines.size();  // the candidate named on the command line
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t line = i + 1;
         // A dropped line is kept as the list gave it.
@@ -184,35 +183,38 @@ bool DatingSession::Load(FileList lines, const CommandLine& commandLine, std::u1
             dropped_.push_back({line, std::move(lines[i]), u"This is the program's own file"});
             continue;
         }
-        const bool named = hasNamedFile && entry == namedFile;
+        if (hasNamedFile && entry == namedFile) named = names.size();
         // Without a readable current directory no name can be made relative to it; each
         // stays as the list gave it, rather than counting from the root.
         if (!currentDirectory.empty()) entry = MakeRelativeName(base, entry, rules);
-        candidates.push_back({i, std::move(entry), named});
+        if (entry == lines[i]) std::u16string().swap(lines[i]);
+        names.push_back(std::move(entry));
+        lineIndex.push_back(i);
     }
-    std::vector<std::u16string_view> names;
-    names.reserve(candidates.size());
-    for (const Candidate& c : candidates) names.push_back(c.entry);
     const std::vector<LastWriteRead> reads = ReadLastWriteTimes(names, files_);
-    names = {};
 
     const bool droppedByName = !dropped_.empty();
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        Candidate& c = candidates[k];
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::size_t i = lineIndex[k];
         // The user pointed at this file, so entries dropped before it must not move the
         // selection on: its row is the number of rows kept before it. The last such line wins.
-        if (c.named) namedRow_ = entries_.size();
-        const std::optional<TDateTime> old = OldDateFrom(c.entry, reads[k], reports, files_);
+        if (k == named) namedRow_ = kept;
+        const std::optional<TDateTime> old = OldDateFrom(names[k], reads[k], reports, files_);
         if (!old) {
-            dropped_.push_back({c.index + 1, std::move(lines[c.index]), reports.last});
+            std::u16string given = lines[i].empty() ? std::move(names[k]) : std::move(lines[i]);
+            dropped_.push_back({i + 1, std::move(given), reports.last});
             continue;
         }
-        rows_.AddRow(c.entry, *old, DateToText(PreviewDateFormat, *old, LocaleFormats));
-        entries_.push_back(std::move(c.entry));
+        rows_.AddRow(names[k], *old, DateToText(PreviewDateFormat, *old, LocaleFormats));
         seenAsFile_.push_back(reads[k].read.plainFile);
-        lineOf_.push_back(c.index + 1);
-        std::u16string().swap(lines[c.index]);
+        lineOf_.push_back(i + 1);
+        std::u16string().swap(lines[i]);
+        if (kept != k) names[kept] = std::move(names[k]);
+        ++kept;
     }
+    names.resize(kept);
+    entries_ = std::move(names);
     // In the order of the list, as they were met.
     if (droppedByName) {
         std::stable_sort(dropped_.begin(), dropped_.end(),
