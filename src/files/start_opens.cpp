@@ -116,13 +116,13 @@ StartOpen FilesOpenedAhead::Next(std::u16string_view name) {
     Slot& slot = slots_[i % Ahead];
     StartOpen open = slot.open;
     slot.open.handle = platform::NoFileHandle;
-    if (i >= entries_.size() || entries_[i] != name) {
+    if (entries_[i] != name) {
         // Not the entry that was opened for this turn: that one is no answer for this name.
         if (open.handle != platform::NoFileHandle) files_.Close(open.handle);
         open = OpenAndRead(files_, name, false, written_);
     } else if (!open.open) {
         open = OpenAndRead(files_, name, Seen(&seenAsFile_, i), written_);
-    } else if (open.open && open.read && open.identity != platform::FileIdentity{}) {
+    } else if (open.read && open.identity != platform::FileIdentity{}) {
         for (std::size_t j = slot.readAfter; j < i; ++j) {
             if (takenIdentity_[j % Ahead] == open.identity) {
                 open.read = ReadWrittenTimes(files_, open.handle, written_, open.before, &open.identity);
